@@ -1,0 +1,11 @@
+#include <cstdio>
+
+namespace app {
+void RegisterGame();
+}
+
+int main() {
+  app::RegisterGame();
+  std::puts("skorrin");
+  return 0;
+}
