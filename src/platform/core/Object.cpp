@@ -1,0 +1,71 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+#include "platform/core/CloneContext.h"
+
+namespace platform {
+
+namespace detail {
+
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+struct HandleTable {
+  std::vector<Slot> slots{1};  // slot 0 stays empty: the null handle
+  std::vector<uint32_t> freeSlots;
+};
+
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+}  // namespace
+
+thread_local void* activeCloneContext = nullptr;
+
+Handle AllocateHandle(Object* object) {
+  HandleTable& table = Table();
+  uint32_t index;
+  if (!table.freeSlots.empty()) {
+    index = table.freeSlots.back();
+    table.freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(table.slots.size());
+    table.slots.emplace_back();
+  }
+  table.slots[index].object = object;
+  return {index, table.slots[index].generation};
+}
+
+void ReleaseHandle(Handle handle) {
+  HandleTable& table = Table();
+  if (handle.index == 0 || handle.index >= table.slots.size()) return;
+  Slot& slot = table.slots[handle.index];
+  if (slot.generation != handle.generation) return;
+  slot.object = nullptr;
+  ++slot.generation;
+  if (slot.generation == 0) slot.generation = 1;
+  table.freeSlots.push_back(handle.index);
+}
+
+Object* ResolveHandle(Handle handle) {
+  HandleTable& table = Table();
+  if (handle.index == 0 || handle.index >= table.slots.size()) return nullptr;
+  const Slot& slot = table.slots[handle.index];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+void NoteRefCopy(Handle* handle) { static_cast<CloneContext*>(activeCloneContext)->Note(handle); }
+void ForgetRef(Handle* handle) { static_cast<CloneContext*>(activeCloneContext)->Forget(handle); }
+
+}  // namespace detail
+
+Object::Object() : handle_(detail::AllocateHandle(this)) {}
+Object::Object(const Object&) : handle_(detail::AllocateHandle(this)) {}
+Object::~Object() { detail::ReleaseHandle(handle_); }
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+std::optional<std::string> TypeDescriptor::Parse(void*, std::string_view) const {
+  return Name() + " cannot be set from text";
+}
+
+std::optional<ValueRef> TypeDescriptor::Member(void*, std::string_view) const { return std::nullopt; }
+
+std::string TypeInfo::Format(const void* value) const {
+  std::string out = "{";
+  bool first = true;
+  for (const FieldInfo& field : fields) {
+    if (!first) out += ", ";
+    first = false;
+    out += field.name + ": ";
+    void* self = const_cast<void*>(value);
+    if (field.access) out += field.type()->Format(field.access(self));
+    else if (field.getText) out += field.getText(self);
+  }
+  return out + "}";
+}
+
+std::optional<ValueRef> TypeInfo::Member(void* value, std::string_view key) const {
+  const FieldInfo* field = FindField(key);
+  if (!field || !field->access) return std::nullopt;
+  return ValueRef{field->access(value), field->type()};
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  // Later entries win, so a derived class can shadow a base's field.
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+    if (it->name == fieldName) return &*it;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) const {
+  for (auto it = operations.rbegin(); it != operations.rend(); ++it)
+    if (it->name == operationName) return &*it;
+  return nullptr;
+}
+
+bool TypeInfo::IsA(std::string_view typeName) const {
+  if (name == typeName) return true;
+  for (const std::string& base : baseNames)
+    if (base == typeName) return true;
+  return false;
+}
+
+namespace detail {
+
+std::string FormatVector(const float* values, int count) {
+  std::string out = "(";
+  for (int i = 0; i < count; ++i) {
+    if (i) out += ", ";
+    out += FormatFloat(values[i]);
+  }
+  return out + ")";
+}
+
+std::optional<std::string> ParseVector(float* values, int count, std::string_view text) {
+  std::string_view body = Trim(text);
+  if (!body.empty() && body.front() == '(') body.remove_prefix(1);
+  if (!body.empty() && body.back() == ')') body.remove_suffix(1);
+  auto parts = Split(body, ',');
+  if (static_cast<int>(parts.size()) != count) return "expected " + std::to_string(count) + " numbers: " + std::string(text);
+  for (int i = 0; i < count; ++i) {
+    auto parsed = ParseDouble(Trim(parts[static_cast<size_t>(i)]));
+    if (!parsed) return "not a number: " + std::string(parts[static_cast<size_t>(i)]);
+    values[i] = static_cast<float>(*parsed);
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+}  // namespace platform
