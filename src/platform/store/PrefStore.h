@@ -1,0 +1,130 @@
+#pragma once
+// The persistent preference store: a map from text keys to 32-bit signed ints
+// or texts, kept between runs in one SQLite file.
+//
+// Reads and writes touch memory only; the file is loaded at Open. Changed keys
+// are written behind, all of a frame's changes in one transaction, when the
+// engine calls CommitFrame at the end of the frame, and at once by Flush (quit,
+// focus loss). A killed process loses at most the frame it was in; the file
+// is never left corrupt (WAL journal, synchronous=NORMAL).
+//
+// Faults never stop the game: a file that is not a valid store is moved aside
+// as "<name>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm) and a fresh store
+// starts; a failed write keeps the values in memory and the file as it was,
+// logs once and is retried at the next commit; a file that cannot be opened
+// at all leaves the store working in memory only.
+//
+// The file and its -wal/-shm are created with mode 0600, a missing parent
+// directory with 0700. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+enum class PrefType : uint8_t { Int, Text };
+
+struct PrefEntry {
+  std::string key;
+  PrefType type = PrefType::Int;
+  std::string value;  // an int in decimal
+  bool operator==(const PrefEntry&) const = default;
+};
+
+class PrefStore {
+ public:
+  PrefStore() = default;
+  ~PrefStore();  // closes (and so flushes)
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  /// Closes any open file, then replaces the values in memory with those of
+  /// `file` (created when missing). False when the store could not be opened
+  /// (logged; the store then works in memory only, starting empty).
+  bool Open(const std::filesystem::path& file);
+  /// Flushes and closes the file. The values stay readable in memory.
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  const std::filesystem::path& File() const { return file_; }
+
+  bool Exists(std::string_view key) const;
+  /// 0 when the key is absent or holds a text.
+  int32_t GetInt(std::string_view key) const;
+  /// `defaultValue` when the key is absent or holds a text.
+  int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+  /// Replaces the key's value, whatever its type was.
+  void SetInt(std::string_view key, int32_t value);
+  /// "" when the key is absent or holds an int.
+  std::string GetString(std::string_view key) const;
+  /// `defaultValue` when the key is absent or holds an int.
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  /// Replaces the key's value, whatever its type was.
+  void SetString(std::string_view key, std::string_view value);
+
+  /// Every key, sorted by key (byte order).
+  std::vector<PrefEntry> Dump() const;
+
+  /// End of frame: writes every key changed since the last successful write in
+  /// one transaction; does nothing when no key changed. Setting a key to the
+  /// value it holds is no change.
+  void CommitFrame();
+  /// CommitFrame now, then moves the journal into the main file and syncs it
+  /// (quit, focus loss). Costs a few milliseconds when anything was written.
+  void Flush();
+  /// Keys changed in memory and not yet in the file.
+  size_t PendingWrites() const { return dirty_.size(); }
+
+  /// The process-wide store the game reads through `Prefs`. It works in memory
+  /// until the application opens a file on it, and lives until the process ends.
+  static PrefStore& Current();
+
+  /// Tests only: while capped the file cannot grow by a single page, so a
+  /// commit that needs one fails exactly as on a full disk.
+  void CapFileGrowthForTest(bool capped);
+
+ private:
+  using Value = std::variant<int32_t, std::string>;
+  struct Slot {
+    Value value;
+    bool dirty = false;
+  };
+  using Map = std::map<std::string, Slot, std::less<>>;
+
+  enum class OpenOutcome { Ok, Damaged, Failed };
+  OpenOutcome TryOpen(std::string& reason);
+  bool PrepareStatements(sqlite3* db, std::string& reason);
+  void FinalizeAll();
+  void Set(std::string_view key, Value&& value);
+  bool WriteDirty();
+
+  Map values_;
+  std::vector<Map::iterator> dirty_;
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  bool writeFailing_ = false;
+};
+
+/// The game's door to the process-wide store (PrefStore::Current()).
+namespace Prefs {
+bool Exists(std::string_view key);
+int32_t GetInt(std::string_view key);
+int32_t GetInt(std::string_view key, int32_t defaultValue);
+void SetInt(std::string_view key, int32_t value);
+std::string GetString(std::string_view key);
+std::string GetString(std::string_view key, std::string_view defaultValue);
+void SetString(std::string_view key, std::string_view value);
+}  // namespace Prefs
+
+}  // namespace platform
