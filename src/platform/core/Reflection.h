@@ -109,6 +109,8 @@ template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 
 std::string FormatObjectName(Object* object);
+/// The unqualified C++ name of a type ("Level" for game::(anonymous)::Level).
+std::string ReadableTypeName(const std::type_info& type);
 /// Finds a scene object by console name for `set FIELD NAME` on references.
 Object* FindObjectForRef(std::string_view name, const std::type_info& targetType,
                          bool (*accepts)(Object*));
@@ -298,7 +300,7 @@ const TypeInfo& TypeInfoOf() {
     if constexpr (detail::Named<T>) {
       built.name = T::StaticTypeName();
     } else {
-      built.name = typeid(T).name();
+      built.name = detail::ReadableTypeName(typeid(T));
     }
     if constexpr (detail::Reflected<T>) {
       Reflector<T> reflector(built);
