@@ -11,3 +11,6 @@ endif()
 if(SKORRIN_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Interface text: fontconfig finds the fonts; stb_truetype (header only) rasterises them.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
