@@ -1,13 +1,17 @@
 #include "platform/store/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 #include "platform/TestSupport.h"
 #include "platform/store/DataDirectory.h"
@@ -369,4 +373,74 @@ TEST(DataDirectory, ResolvesExplicitThenXdgThenHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(DataDirectory::Resolve(c.explicitPath), fs::path(c.expected)) << c.expected;
   }
+}
+
+namespace {
+// The keys one frame of the writer changes; all must describe the same frame.
+void WriteFrame(PrefStore& store, int32_t frame) {
+  store.SetInt("Frame", frame);
+  store.SetInt("Double", frame * 2);
+  store.SetString("Text", std::to_string(frame));
+  store.SetInt("Slot" + std::to_string(frame % 20), frame);
+}
+
+// Runs in a forked child: opens the store, then writes and commits frames
+// until it is killed, reporting each committed frame number on `report`.
+[[noreturn]] void WriterLoop(const fs::path& file, int report) {
+  PrefStore store;
+  if (!store.Open(file)) ::_exit(2);
+  for (int32_t frame = store.GetInt("Frame") + 1; frame < 10'000'000; ++frame) {
+    WriteFrame(store, frame);
+    store.CommitFrame();
+    if (::write(report, &frame, sizeof frame) != sizeof frame) ::_exit(3);
+  }
+  ::_exit(4);
+}
+}  // namespace
+
+TEST_F(PrefStoreFile, AKilledWriterLeavesAValidFileThatLostAtMostItsLastFrame) {
+  std::mt19937 random(20261223);
+  int32_t stored = 0;  // the frame the file held before each round
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      WriterLoop(file, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+
+    // Kill after a random number of committed frames (0 = possibly while it
+    // opens or creates the file) plus a random part of a frame.
+    const int framesBeforeKill = round % 5 == 0 ? 0 : std::uniform_int_distribution<int>(1, 200)(random);
+    int32_t reported = stored;
+    int32_t number = 0;
+    for (int seen = 0; seen < framesBeforeKill && ::read(pipeEnds[0], &number, sizeof number) == sizeof number; ++seen)
+      reported = number;
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    while (::read(pipeEnds[0], &number, sizeof number) == sizeof number) reported = number;
+    ::close(pipeEnds[0]);
+
+    log.Clear();
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_TRUE(log.Warnings().empty()) << log.Warnings()[0];
+    const int32_t frame = store.GetInt("Frame");
+    EXPECT_TRUE(frame == reported || frame == reported + 1) << "file holds frame " << frame << ", writer reported "
+                                                            << reported;
+    if (frame > 0) {
+      EXPECT_EQ(store.GetInt("Double"), frame * 2);
+      EXPECT_EQ(store.GetString("Text"), std::to_string(frame));
+      EXPECT_EQ(store.GetInt("Slot" + std::to_string(frame % 20)), frame);
+    }
+    stored = frame;
+  }
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").empty());
 }
