@@ -157,10 +157,13 @@ TEST(Settings, SetErrorsNameTheProblemAndChangeNothing) {
 }
 
 TEST(Settings, AnUndeclaredNameReadsEmptyAndIsLoggedOnce) {
+  // "Once" is per process: a fresh name for every run of the test.
+  static int run = 0;
+  const std::string name = "settings_test_undeclared_" + std::to_string(run++);
   LogCapture log;
   Settings settings = GameSettings();
-  EXPECT_EQ(settings.Get("settings_test_undeclared"), "");
-  EXPECT_EQ(settings.Get("settings_test_undeclared"), "");
+  EXPECT_EQ(settings.Get(name), "");
+  EXPECT_EQ(settings.Get(name), "");
   EXPECT_EQ(log.Warnings().size(), 1u);
 }
 
