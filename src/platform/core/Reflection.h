@@ -197,11 +197,13 @@ class Reflector {
  public:
   explicit Reflector(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  Reflector& Field(const char* name, F T::*member) {
+  /// A data member of T or of one of its bases.
+  template <class F, class C>
+    requires std::is_base_of_v<C, T>
+  Reflector& Field(const char* name, F C::*member) {
     FieldInfo field;
     field.name = name;
-    field.access = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+    field.access = [member](void* self) -> void* { return &(static_cast<C*>(static_cast<T*>(self))->*member); };
     field.type = [] { return static_cast<const TypeDescriptor*>(&DescriptorOf<F>()); };
     info_.fields.push_back(std::move(field));
     return *this;
