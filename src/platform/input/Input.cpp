@@ -51,6 +51,8 @@ struct State {
   std::vector<PointerEvent> pendingPointer, pointer;
   std::string pendingText, text;
   RuntimePlatform runningPlatform = RuntimePlatform::Desktop;
+  bool pointerLocked = false;
+  bool keyboardCaptured = false;
 };
 
 State& S() {
@@ -90,6 +92,10 @@ float Input::GetControllerAxis(ControllerAxis axis) {
 bool Input::controllerConnected() { return S().controller; }
 RuntimePlatform Input::platform() { return S().runningPlatform; }
 std::string_view Input::typedText() { return S().text; }
+bool Input::pointerLocked() { return S().pointerLocked; }
+void Input::SetPointerLocked(bool locked) { S().pointerLocked = locked; }
+bool Input::keyboardCaptured() { return S().keyboardCaptured; }
+void Input::SetKeyboardCaptured(bool captured) { S().keyboardCaptured = captured; }
 
 void Input::FeedKey(Key key, bool down) { S().keys.Feed(static_cast<size_t>(key), down); }
 
@@ -98,7 +104,7 @@ void Input::FeedMouseButton(MouseButton button, bool down, Vector2 position) {
   s.mouse.Feed(static_cast<size_t>(button), down);
   if (!Finite(position)) return;
   s.pendingMousePosition = position;
-  if (button == MouseButton::Left)
+  if (button == MouseButton::Left && !s.pointerLocked)
     s.pendingPointer.push_back({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, -1, position});
 }
 
@@ -106,7 +112,7 @@ void Input::FeedMouseMove(Vector2 position, Vector2 delta) {
   State& s = S();
   if (Finite(position)) s.pendingMousePosition = position;
   if (Finite(delta)) s.pendingMouseDelta = s.pendingMouseDelta + delta;
-  if (Finite(position) && s.mouse.pendingHeld[0])
+  if (Finite(position) && s.mouse.pendingHeld[0] && !s.pointerLocked)
     s.pendingPointer.push_back({PointerEvent::Kind::Move, -1, position});
 }
 

@@ -79,6 +79,13 @@ class Input {
   static float GetControllerAxis(ControllerAxis axis);
   static bool controllerConnected();
   static RuntimePlatform platform();
+  /// Desktop look: the pointer is hidden and held in the window, and mouse
+  /// motion turns the view instead of moving a cursor.
+  static bool pointerLocked();
+  static void SetPointerLocked(bool locked);
+  /// While a text line has the keyboard (the in-game console), the kit ignores keys.
+  static bool keyboardCaptured();
+  static void SetKeyboardCaptured(bool captured);
   /// Text typed this frame (the in-game console reads it).
   static std::string_view typedText();
 
