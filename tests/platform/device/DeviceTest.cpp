@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/TestSupport.h"
+#include "platform/store/WallClock.h"
 
 namespace {
 
@@ -114,6 +115,27 @@ TEST(DeviceTest, ScreenKeepsValidSizesAndReportsOrientationRequests) {
   EXPECT_EQ(device.TakeOrientationRequest(), platform::ScreenOrientation::Portrait);
   EXPECT_FALSE(device.TakeOrientationRequest().has_value());
   EXPECT_EQ(Device::ApplicationIdentifier, "com.brenvik.vantrel.skorrin");
+}
+
+TEST(DeviceTest, ConsoleClockMovesUniversalAndLocalTimeForward) {
+  struct Reset {
+    ~Reset() { platform::WallClock::Reset(); }
+  } reset;
+  const platform::DateTime universal = Device::UniversalNow();
+  const platform::DateTime local = Device::LocalNow();
+  EXPECT_FALSE(Device::MoveClock("+3600").has_value());
+  EXPECT_FALSE(Device::MoveClock("0.5").has_value());
+  const double movedUniversal = (Device::UniversalNow() - universal).TotalSeconds();
+  const double movedLocal = (Device::LocalNow() - local).TotalSeconds();
+  EXPECT_GE(movedUniversal, 3600.5);
+  EXPECT_LT(movedUniversal, 3600.5 + 60);  // the test's own run time, far above what it needs
+  EXPECT_GE(movedLocal, 3600.5);
+  EXPECT_LT(movedLocal, 3600.5 + 60 + 3600);  // a zone change inside the hour (daylight saving)
+
+  const platform::TimeSpan shift = platform::WallClock::Shift();
+  for (const char* bad : {"-5", "+-5", "++5", "", "+", "soon", "nan", "+inf", "1e400", "5 s"})
+    EXPECT_TRUE(Device::MoveClock(bad).has_value()) << bad;
+  EXPECT_EQ(platform::WallClock::Shift(), shift) << "a refused argument moves nothing";
 }
 
 }  // namespace

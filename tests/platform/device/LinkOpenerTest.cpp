@@ -2,61 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/TestSupport.h"
+#include "platform/device/RecordingOpener.h"
 
 namespace {
 
 using platform::LinkOpener;
 using testing_support::LogCapture;
+using testing_support::RecordingOpener;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
-
-// Puts a stand-in `xdg-open` first on PATH that writes its argument count and
-// each argument (NUL-terminated) to a record file, then renames it into place.
-class RecordingOpener {
- public:
-  RecordingOpener() {
-    const std::filesystem::path script = dir_ / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\n"
-                          << "out='" << (dir_ / "record").string() << "'\n"
-                          << "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
-                          << "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$out.tmp\"; done\n"
-                          << "mv \"$out.tmp\" \"$out\"\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const char* old = std::getenv("PATH");
-    path_.emplace("PATH", dir_.Path().string() + ":" + (old ? old : "/usr/bin:/bin"));
-  }
-
-  bool Ran() const { return std::filesystem::exists(dir_ / "record"); }
-
-  /// The recorded arguments, waiting for the stand-in to finish (far longer than it needs).
-  std::optional<std::vector<std::string>> WaitForArguments() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Ran()) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::ifstream in(dir_ / "record", std::ios::binary);
-    std::string count;
-    std::getline(in, count);
-    std::vector<std::string> arguments;
-    std::string argument;
-    while (std::getline(in, argument, '\0')) arguments.push_back(argument);
-    EXPECT_EQ(count, std::to_string(arguments.size()));
-    return arguments;
-  }
-
- private:
-  TempDir dir_;
-  std::optional<ScopedEnv> path_;
-};
 
 TEST(LinkOpenerTest, RefusesEverythingButAWellFormedWebAddress) {
   const std::string longAddress = "https://example.com/" + std::string(5 * 1024, 'a');
