@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Sequence.h"
+
 namespace platform {
 
 /// The outcome of one request. `ok` means the transfer completed with a 2xx
@@ -67,5 +69,12 @@ class WebRequest {
   explicit WebRequest(std::shared_ptr<Shared> shared);
   std::shared_ptr<Shared> shared_;
 };
+
+/// For a timed sequence: `co_await WhenDone(request);` resumes in the first
+/// frame that finds the request ended. The request must outlive the wait
+/// (keep it in the sequence's own locals).
+inline Until WhenDone(const WebRequest& request) {
+  return Until([&request] { return request.IsDone(); });
+}
 
 }  // namespace platform

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "LoopbackServer.h"
 #include "platform/core/Strings.h"
+#include "platform/core/World.h"
 
 namespace {
 
@@ -69,6 +72,49 @@ TEST_F(WebRequestTest, FetchesADocumentBlockingAndAsynchronously) {
     EXPECT_EQ(request.Result().httpStatus, 200);
     EXPECT_EQ(request.Result().body, Document);
   }
+}
+
+// Fetches its address in a timed sequence, as the promotion document is fetched.
+class Fetcher : public platform::Component {
+  SKORRIN_COMPONENT(Fetcher)
+ public:
+  std::string url;
+  std::optional<WebResult> result;
+  void OnStart() override { StartSequence(Fetch()); }
+
+ private:
+  platform::Sequence Fetch() {
+    WebRequest request = WebRequest::Start(url);
+    co_await platform::WhenDone(request);
+    result = request.Result();
+  }
+};
+
+TEST_F(WebRequestTest, SequenceAwaitsTheRequestWhileFramesRunOn) {
+  std::atomic<bool> answer{false};
+  LoopbackServer server([&answer](Connection& connection) {
+    connection.ReadRequest();
+    while (!answer && connection.Hold(0.01)) {}
+    connection.Send(HttpResponse("200 OK", Document));
+  });
+  ASSERT_TRUE(server.Listening());
+
+  platform::World world;
+  auto& fetcher = world.CreateObject("Fetcher").AddComponent<Fetcher>();
+  fetcher.url = server.Url("/doc");
+  // The server answers only when told: frames keep running and the sequence waits.
+  for (int frame = 0; frame < 30; ++frame) world.RunFrame(1.0 / 60);
+  EXPECT_FALSE(fetcher.result.has_value());
+
+  answer = true;
+  const auto until = Clock::now() + TestLimit;
+  while (!fetcher.result && Clock::now() < until) {
+    world.RunFrame(1.0 / 60);
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(fetcher.result.has_value());
+  EXPECT_TRUE(fetcher.result->ok) << fetcher.result->error;
+  EXPECT_EQ(fetcher.result->body, Document);
 }
 
 TEST_F(WebRequestTest, StartReturnsBeforeTheAnswerAndCancelEndsTheRequest) {
