@@ -28,7 +28,7 @@ std::string CleanName(std::string_view name) {
 std::string TimeStamp() {
   const DateTime now = WallClock::NowUtc();
   const int64_t millis = (now.Ticks() % DateTime::TicksPerSecond) / 10'000;
-  char text[40];
+  char text[96];  // room for any int the format could print
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", now.Year(), now.Month(), now.Day(),
                 now.Hour(), now.Minute(), now.Second(), static_cast<int>(millis));
   return text;

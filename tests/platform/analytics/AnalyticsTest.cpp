@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,17 @@ std::vector<std::string> LinesOf(const std::filesystem::path& file) {
   return lines;
 }
 
+// "YYYY-MM-DDTHH:MM:SS.mmmZ", a tab, then the event; gives the event, or nothing.
+std::optional<std::string> EventOf(const std::string& line) {
+  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd.dddZ\t";
+  if (line.size() < shape.size()) return std::nullopt;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return std::nullopt;
+  }
+  return line.substr(shape.size());
+}
+
 struct AnalyticsTest : ::testing::Test {
   TempDir dir;
   LogCapture log;
@@ -34,12 +45,8 @@ TEST_F(AnalyticsTest, AppendsOneStampedLinePerEvent) {
   EXPECT_TRUE(Analytics::ReportEvent("Menu: Open Browser"));
   const std::vector<std::string> lines = LinesOf(dir / "analytics.log");
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\t(.*))");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(lines[0], match, stamped)) << lines[0];
-  EXPECT_EQ(match[1], "Auto: Open Browser");
-  ASSERT_TRUE(std::regex_match(lines[1], match, stamped)) << lines[1];
-  EXPECT_EQ(match[1], "Menu: Open Browser");
+  EXPECT_EQ(EventOf(lines[0]), "Auto: Open Browser") << lines[0];
+  EXPECT_EQ(EventOf(lines[1]), "Menu: Open Browser") << lines[1];
   EXPECT_EQ(testing_support::ModeOf(dir / "analytics.log"), 0600);
 }
 
@@ -50,8 +57,8 @@ TEST_F(AnalyticsTest, NamesStayOnOneLineAndEmptyOnesAreDropped) {
   EXPECT_TRUE(Analytics::ReportEvent(std::string(5000, 'e')));
   const std::vector<std::string> lines = LinesOf(dir / "analytics.log");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].substr(lines[0].find('\t') + 1), "two lines and more");
-  EXPECT_EQ(lines[1].substr(lines[1].find('\t') + 1), std::string(Analytics::MaxEventNameLength, 'e'));
+  EXPECT_EQ(EventOf(lines[0]), "two lines and more");
+  EXPECT_EQ(EventOf(lines[1]), std::string(Analytics::MaxEventNameLength, 'e'));
 }
 
 TEST_F(AnalyticsTest, LargeLogMovesAsideAndUnwritableDirectoryNeverFails) {
