@@ -25,7 +25,7 @@ HandleTable& Table() {
 }
 }  // namespace
 
-thread_local void* activeCloneContext = nullptr;
+constinit thread_local void* activeCloneContext = nullptr;
 
 Handle AllocateHandle(Object* object) {
   HandleTable& table = Table();

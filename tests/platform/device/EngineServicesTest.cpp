@@ -16,12 +16,12 @@ using namespace platform;
 TEST(EngineServicesTest, InstallConnectsFocusHostVideosAnalyticsAndTheNetworkSetting) {
   testing_support::TempDir dir;
   testing_support::LogCapture log;
-  World world;
   Device device;
   device.SetInterfaceProbe([] { return std::vector<NetworkInterface>{}; });
   PrefStore store;
   ASSERT_TRUE(store.Open(dir / "prefs.db"));
   HostBridge bridge;
+  World world;  // last: its systems hold the services above
   InstallEngineServices(world, {.dataDirectory = dir.Path(), .network = "lan"}, device, store, bridge);
 
   EXPECT_EQ(device.InternetReachability(), Reachability::LocalAreaNetwork);

@@ -33,10 +33,11 @@ class SavesOnFocusLoss : public Component {
 
 struct InAppBrowserTest : ::testing::Test {
   RecordingOpener opener;
-  World world;
+  // The device and the store outlive the world whose router listens to them.
   Device device;
   TempDir dir;
   PrefStore store;
+  World world;
   InAppBrowser* browser = nullptr;
   std::vector<std::string> events;
 

@@ -206,7 +206,7 @@ TEST_F(WebRequestTest, FailureModesEndWithTheirFailure) {
       {"garbage",
        [](Connection& c) {
          c.ReadRequest();
-         c.Send(std::string("\x01\x02\xff garbage, not a status line\r\n\r\n\x7f", 38));
+         c.Send("\x01\x02\xff garbage, not a status line\r\n\r\n\x7f");
        },
        0, ""},
       {"server error",
