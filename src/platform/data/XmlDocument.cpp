@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "platform/core/Strings.h"
+#include "platform/net/WebRequest.h"
 
 namespace platform {
 
@@ -88,6 +89,16 @@ bool XmlDocument::Parse(std::string_view text) {
   impl_->document.reset();
   error_ = Concat(result.description(), " at offset ", result.offset);
   return false;
+}
+
+bool XmlDocument::Load(std::string_view url) {
+  const WebResult fetched = FetchText(url);
+  if (!fetched.ok) {
+    if (impl_) impl_->document.reset();
+    error_ = fetched.error;
+    return false;
+  }
+  return Parse(fetched.body);
 }
 
 bool XmlDocument::HasChildNodes() const {

@@ -54,6 +54,11 @@ class XmlDocument {
   /// XML; the document is then empty and `Error()` says why. Element views
   /// taken before are invalid afterwards.
   bool Parse(std::string_view text);
+  /// Fetches `url` with a blocking web request (FetchText's bounds) and parses
+  /// the body. False when the request fails (no answer, an error status, a
+  /// refused address) or the body is not well-formed XML; the document is then
+  /// empty and `Error()` says why.
+  bool Load(std::string_view url);
   const std::string& Error() const { return error_; }
 
   /// True when the document holds any node (the document element, a comment...).

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/net/LoopbackServer.h"
+
 namespace {
 
 using platform::XmlDocument;
@@ -62,6 +66,32 @@ TEST(XmlDocumentTest, TextThatIsNotWellFormedLeavesAnEmptyDocument) {
     EXPECT_FALSE(document.Root());
     EXPECT_TRUE(document.Select("Balance/wave").empty());
   }
+}
+
+TEST(XmlDocumentTest, LoadsFromAnAddressOnlyAWellFormedAnswer) {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+  skorrin_test::LoopbackServer server([](skorrin_test::Connection& connection) {
+    const std::string request = connection.ReadRequest();
+    if (request.starts_with("GET /balance "))
+      connection.Send(skorrin_test::HttpResponse("200 OK", std::string(Balance)));
+    else if (request.starts_with("GET /portal "))
+      connection.Send(skorrin_test::HttpResponse("200 OK", "<html><body>sign in<p></body>"));
+    else
+      connection.Send(skorrin_test::HttpResponse("500 Internal Server Error", "<Balance/>"));
+  });
+  ASSERT_TRUE(server.Listening());
+
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(server.Url("/balance"))) << document.Error();
+  EXPECT_EQ(document.Select("Balance/wave").size(), 2u);
+
+  for (const char* path : {"/portal", "/broken"}) {
+    EXPECT_FALSE(document.Load(server.Url(path))) << path;
+    EXPECT_FALSE(document.HasChildNodes()) << path;
+    EXPECT_FALSE(document.Error().empty()) << path;
+  }
+  EXPECT_FALSE(document.Load("file:///etc/hostname"));
+  EXPECT_FALSE(document.HasChildNodes());
 }
 
 }  // namespace
