@@ -6,6 +6,13 @@
 #include <sstream>
 
 #include "platform/console/Console.h"
+#include "platform/device/Device.h"
+#include "platform/device/EngineServices.h"
+#include "platform/input/Input.h"
+#include "platform/kit/FirstPersonInput.h"
+#include "platform/kit/KitConsole.h"
+#include "platform/ui/UiConsole.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -55,6 +62,18 @@ int RunHeadless(const CommandLine& line, platform::World& world, platform::Conso
   return allOk ? 0 : 1;
 }
 
+// The console commands of the engine's facilities beyond the foundation.
+void RegisterEngineCommands(platform::Console& console) {
+  platform::RegisterUiCommands(console);
+  platform::RegisterKitCommands(console);
+  console.Register("clock", "+SECONDS", "moves the wall clock (local and universal) forward",
+                   [](const platform::Console::Args& a) {
+                     if (a.size() != 1) return platform::CommandResult::Error("usage: clock +SECONDS");
+                     if (auto error = platform::Device::MoveClock(a[0])) return platform::CommandResult::Error(*error);
+                     return platform::CommandResult::Ok();
+                   });
+}
+
 }  // namespace
 
 int Run(const CommandLine& line) {
@@ -83,7 +102,14 @@ int Run(const CommandLine& line) {
   store.Open(dataDir / StoreFileName);
 
   platform::World world;
+  world.AddSystem(std::make_unique<platform::InputSystem>());
+  auto ui = std::make_unique<platform::UiSystem>();
+  platform::UiSystem& uiSystem = *ui;
+  world.AddSystem(std::move(ui));
+  world.AddSystem(std::make_unique<platform::KitSystem>());
+  platform::InstallEngineServices(world, {dataDir, settings.Get("network")});
   world.AddSystem(std::make_unique<StoreCommitSystem>());
+  uiSystem.SetScreenSize(platform::Device::Instance().ScreenWidth(), platform::Device::Instance().ScreenHeight());
   platform::Random::Seed(line.seed ? *line.seed : std::random_device{}());
 
   const int64_t frameTicks = platform::Time::SecondsToTicks(line.frameSeconds);
@@ -96,6 +122,7 @@ int Run(const CommandLine& line) {
   };
   host.quit = [&] { quit = true; };
   platform::Console console(host);
+  RegisterEngineCommands(console);
   RegisterGame(world, console);
 
   int code = 0;
