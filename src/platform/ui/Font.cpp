@@ -71,13 +71,13 @@ bool IsBreakableIdeograph(char32_t c) {
          (c >= 0x3000 && c <= 0x30FF);
 }
 
-std::string FindFontFile(const char* family) {
+std::string FindFontFile(FcConfig* config, const char* family) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   std::string file;
   if (match) {
     FcChar8* matchedFamily = nullptr;
@@ -107,8 +107,14 @@ struct FontAtlas::Impl {
   Impl() : pixels(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
 
   void Open() {
-    for (const char* family : {"DejaVu Sans", "Droid Sans Fallback"}) {
-      std::string file = FindFontFile(family);
+    // A configuration of our own, released after the lookups, rather than
+    // fontconfig's process-wide one that lives until exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    std::vector<std::pair<const char*, std::string>> files;
+    for (const char* family : {"DejaVu Sans", "Droid Sans Fallback"})
+      files.emplace_back(family, config ? FindFontFile(config, family) : std::string());
+    if (config) FcConfigDestroy(config);
+    for (const auto& [family, file] : files) {
       if (file.empty()) {
         Log::Warn("font ", family, " not found; text falls back to the next font");
         continue;
