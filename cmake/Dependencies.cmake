@@ -4,6 +4,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Web requests, XML and JSON readers (src/platform/net, src/platform/data).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 if(SKORRIN_TESTS)
   find_package(GTest REQUIRED)
