@@ -1,0 +1,260 @@
+#include "localization/MultiLanguages.h"
+
+namespace game {
+
+namespace {
+
+using Row = std::array<const char*, MultiLanguages::LanguageCount>;
+
+// One row per key in TextKey order; columns en, ru, es, de, pt, kr, jp, cn.
+// Some texts are kept exactly as earlier releases showed them, odd ones too
+// (Korean SKIP, the Chinese labels), so that players see what they know.
+constexpr Row Table[] = {
+    // START_GAME
+    {"Start game", "Играть", "Empezar juego", "Spiel beginnen", "Começar o jogo", "게임을 시작하다", "ゲームを始める",
+     "开始游戏"},
+    // SETTINGS
+    {"Settings", "Настройки", "Ajustes", "Einstellungen", "Configurações", "설정", "設定", "设置"},
+    // MORE_GAMES
+    {"More games", "Другие игры", "Más juegos", "Weitere Spiele", "Mais jogos", "더 많은 게임", "その他のゲーム",
+     "更多游戏"},
+    // EXIT
+    {"Exit", "Выход", "Salir", "Beenden", "Sair", "나가기", "終了", "退出"},
+    // QUALITY
+    {"Quality", "Качество", "Calidad", "Qualität", "Qualidade", "품질", "画質", "质量"},
+    // LANGUAGE
+    {"Language", "Язык", "Idioma", "Sprache", "Idioma", "언어", "言語", "语言"},
+    // INVENTORY
+    {"Inventory", "Инвентарь", "Inventario", "Inventar", "Inventário", "인벤토리", "インベントリ", "库存"},
+    // SHOP
+    {"Shop", "Магазин", "Tienda", "Laden", "Loja", "상점", "ショップ", "商店"},
+    // CLOSE
+    {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关"},
+    // PAUSE
+    {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"},
+    // RESUME
+    {"Resume", "Продолжить", "Continuar", "Weiter", "Continuar", "계속하기", "再開", "继续"},
+    // MAIN_MENU
+    {"Main menu", "Главное меню", "Menú principal", "Hauptmenü", "Menu principal", "메인 메뉴", "メインメニュー",
+     "主菜单"},
+    // RESTART_GAME
+    {"Revival (for all money)", "Воскрешение (за все деньги)", "Revivir (por todo el dinero)",
+     "Wiederbelebung (für das ganze Geld)", "Reviver (por todo o dinheiro)", "부활 (가진 돈 전부)",
+     "復活（全財産と引き換え）", "复活(为了赚取更多的金钱)"},
+    // START_MESSAGE
+    {"Get ready!", "Приготовьтесь!", "¡Prepárate!", "Bereitmachen!", "Prepare-se!", "준비하세요!", "準備はいいか！",
+     "做好准备！"},
+    // SPAWN_MESSAGE
+    {"Zombies are coming...", "Зомби приближаются...", "Se acercan los zombies...", "Die Zombies kommen...",
+     "Os zumbis estão chegando...", "좀비가 다가옵니다...", "ゾンビが迫ってくる...", "僵尸即将来临..."},
+    // SHOP_MESSAGE
+    {"The wave is over. The door to the shop is open again.", "Волна закончилась. Дверь в магазин снова открыта.",
+     "La onda ha terminado. La puerta de la tienda está abierta de nuevo.",
+     "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
+     "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
+     "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"},
+    // GAME_OVER_MESSAGE
+    {"You died...", "Вы погибли...", "Has muerto...", "Sie sind gestorben...", "Você morreu...", "당신은 죽었습니다...",
+     "あなたは死んだ...", "你失败了..."},
+    // SKIP
+    {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "버킷", "スキップ", "跳跃"},
+    // TUTORIAL
+    {"Tutorial", "Обучение", "Tutorial", "Tutorial", "Tutorial", "튜토리얼", "チュートリアル", "教程"},
+    // INTERNET_MESSAGE
+    {"This feature works only when the internet is on", "Эта функция работает только при подключении к интернету",
+     "Esta función solo está disponible con conexión a internet",
+     "Diese Funktion ist nur mit Internetverbindung verfügbar", "Este recurso só funciona com a internet ligada",
+     "이 기능은 인터넷이 연결되어 있을 때만 작동합니다", "この機能はインターネット接続時のみ使用できます",
+     "此功能仅在互联网开启时有效"},
+    // ERROR_MESSAGE
+    {"An unknown error occurred, please try again later...", "Произошла неизвестная ошибка, попробуйте позже...",
+     "Se ha producido un error desconocido, inténtalo más tarde...",
+     "Ein unbekannter Fehler ist aufgetreten, bitte versuchen Sie es später erneut...",
+     "Ocorreu um erro desconhecido, tente novamente mais tarde...",
+     "알 수 없는 오류가 발생했습니다. 잠시 후 다시 시도해 주세요...",
+     "不明なエラーが発生しました。しばらくしてからもう一度お試しください...", "发生未知错误，请稍后再试..."},
+    // ERROR_SERVER
+    {"There was an error downloading the data, please try again later...",
+     "Ошибка при загрузке данных, попробуйте позже...",
+     "Se ha producido un error al descargar los datos, inténtalo más tarde...",
+     "Beim Herunterladen der Daten ist ein Fehler aufgetreten, bitte versuchen Sie es später erneut...",
+     "Ocorreu um erro ao baixar os dados, tente novamente mais tarde...",
+     "데이터를 다운로드하는 중 오류가 발생했습니다. 잠시 후 다시 시도해 주세요...",
+     "データのダウンロード中にエラーが発生しました。しばらくしてからもう一度お試しください...",
+     "下载数据时出错，请稍后再试..."},
+    // GAME_TUTORIAL_1
+    {"Welcome to the game!", "Добро пожаловать в игру!", "¡Bienvenido al juego!", "Willkommen im Spiel!",
+     "Bem-vindo ao jogo!", "게임에 오신 것을 환영합니다!", "ゲームへようこそ！", "欢迎来到游戏！"},
+    // GAME_TUTORIAL_2
+    {"Come to the door.", "Подойдите к двери.", "Ve hacia la puerta.", "Gehen Sie zur Tür.", "Vá até a porta.",
+     "문으로 가세요.", "ドアまで行こう。", "来到门口。"},
+    // GAME_TUTORIAL_3
+    {"Hold the button to block the passage from the zombies.",
+     "Удерживайте кнопку, чтобы закрыть проход от зомби.",
+     "Mantén pulsado el botón para bloquear el paso a los zombies.",
+     "Halten Sie die Taste gedrückt, um den Durchgang vor den Zombies zu versperren.",
+     "Segure o botão para bloquear a passagem dos zumbis.", "버튼을 길게 눌러 좀비가 지나가지 못하게 막으세요.",
+     "ボタンを長押しして、ゾンビの通り道をふさごう。", "按住按钮阻止僵尸通过。"},
+    // GAME_TUTORIAL_4
+    {"Zombies are coming! Kill them, protect yourself!", "Зомби идут! Убейте их, защитите себя!",
+     "¡Vienen los zombies! ¡Mátalos y protégete!", "Die Zombies kommen! Töten Sie sie und schützen Sie sich!",
+     "Os zumbis estão chegando! Mate-os e proteja-se!", "좀비가 몰려옵니다! 좀비를 처치하고 자신을 지키세요!",
+     "ゾンビが来た！倒して身を守ろう！", "僵尸来了！ 击败他们，保护自己！"},
+    // GAME_TUTORIAL_5
+    {"You survived this wave! Go to the shop to buy more powerful weapon.",
+     "Вы пережили эту волну! Идите в магазин и купите оружие помощнее.",
+     "¡Has sobrevivido a esta oleada! Ve a la tienda a comprar un arma más potente.",
+     "Sie haben diese Welle überlebt! Gehen Sie in den Laden und kaufen Sie eine stärkere Waffe.",
+     "Você sobreviveu a esta onda! Vá à loja comprar uma arma mais poderosa.",
+     "이번 웨이브에서 살아남았습니다! 상점에 가서 더 강력한 무기를 사세요.",
+     "このウェーブを生き延びた！ショップでもっと強力な武器を買おう。",
+     "你幸存下来了！ 去商店购买更强大的武器。"},
+    // GAME_TUTORIAL_6
+    {"Go back and continue to defend yourself against the zombies. Save this world!",
+     "Возвращайтесь и продолжайте защищаться от зомби. Спасите этот мир!",
+     "Vuelve y sigue defendiéndote de los zombies. ¡Salva este mundo!",
+     "Gehen Sie zurück und verteidigen Sie sich weiter gegen die Zombies. Retten Sie diese Welt!",
+     "Volte e continue se defendendo dos zumbis. Salve este mundo!",
+     "돌아가서 계속 좀비로부터 자신을 지키세요. 이 세상을 구하세요!",
+     "戻って、ゾンビから身を守り続けよう。この世界を救おう！", "回去继续保护自己免受僵尸的伤害。 拯救这个世界！"},
+    // LEVEL_SHOP_MESSAGE
+    {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
+     "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
+     "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
+     "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"},
+    // YES
+    {"Yes", "Да", "Sí", "Ja", "Sim", "예", "はい", "是"},
+    // NO
+    {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"},
+    // ZOMBIES
+    {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "敌人"},
+    // ZOMBIE_COUNT
+    {"Kill count", "Убито", "Bajas", "Abschüsse", "Abates", "처치 수", "撃破数", "击败"},
+    // SCORE
+    {"Score", "Счёт", "Puntuación", "Punkte", "Pontuação", "점수", "スコア", "得分了"},
+    // CURRENT_WAVE
+    {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"},
+    // RECOVERY
+    {"Revival for advertising", "Воскрешение за просмотр рекламы", "Revivir viendo un anuncio",
+     "Wiederbelebung gegen Werbung", "Reviver assistindo a um anúncio", "광고 보고 부활하기", "広告を見て復活",
+     "广告的复活"},
+    // SCORE_TABLE
+    {"Rating", "Рейтинг", "Clasificación", "Rangliste", "Classificação", "순위", "ランキング", "评分"},
+    // RATE_US
+    {"Did you like the game? Please rate us.", "Понравилась игра? Пожалуйста, оцените нас.",
+     "¿Te ha gustado el juego? Valóranos, por favor.", "Hat Ihnen das Spiel gefallen? Bitte bewerten Sie uns.",
+     "Gostou do jogo? Avalie-nos, por favor.", "게임이 마음에 드셨나요? 평가해 주세요.",
+     "ゲームは気に入りましたか？評価をお願いします。", "你喜欢这个游戏吗？ 请评价我们。"},
+    // RATE_YES
+    {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "率"},
+    // RATE_LATER
+    {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "あとで", "后来"},
+    // PLANK_SHOP
+    {"Planks upgrade", "Улучшение досок", "Mejora de tablones", "Bretter verbessern", "Melhoria de tábuas",
+     "판자 강화", "板の強化", "木板升级"},
+    // PLANK_0
+    {"Wooden rotten", "Гнилые доски", "Madera podrida", "Morsches Holz", "Madeira podre", "썩은 나무", "腐った木",
+     "木板"},
+    // PLANK_1
+    {"Wooden strong", "Прочные доски", "Madera resistente", "Starkes Holz", "Madeira resistente", "튼튼한 나무",
+     "頑丈な木", "实木板"},
+    // PLANK_2
+    {"Wooden armored", "Бронированные доски", "Madera blindada", "Gepanzertes Holz", "Madeira blindada", "강화 나무",
+     "装甲木材", "木制装甲"},
+    // PLANK_3
+    {"Metal", "Металл", "Metal", "Metall", "Metal", "금속", "金属", "金属"},
+    // PLANK_4
+    {"Metal armored", "Бронированный металл", "Metal blindado", "Gepanzertes Metall", "Metal blindado", "강화 금속",
+     "装甲金属", "金属装甲"},
+    // SKINS_SHOP
+    {"Weapons upgrade", "Улучшение оружия", "Mejora de armas", "Waffen verbessern", "Melhoria de armas", "무기 강화",
+     "武器の強化",
+     "武器收集(所有碎片都隐藏在不同的场景中,到达暗门或者隐藏位置会出现<打开>按钮,即可打开暗门收集材料)"},
+    // SKIN_TUTORIAL_1
+    {"In the secret room you found one detail for upgrade weapon. Go to the upgrade shop.",
+     "В тайной комнате вы нашли деталь для улучшения оружия. Идите в магазин улучшений.",
+     "En la habitación secreta has encontrado una pieza para mejorar un arma. Ve a la tienda de mejoras.",
+     "Im geheimen Raum haben Sie ein Teil für eine Waffenverbesserung gefunden. Gehen Sie zum Verbesserungsladen.",
+     "Na sala secreta você encontrou uma peça para melhorar uma arma. Vá à loja de melhorias.",
+     "비밀의 방에서 무기 강화 부품을 하나 찾았습니다. 강화 상점으로 가세요.",
+     "秘密の部屋で武器強化のパーツを見つけた。強化ショップへ行こう。",
+     "在秘密房间，你找到了升级武器的一个细节。 去升级商店。"},
+    // SKIN_TUTORIAL_2
+    {"When you collect all details for weapon, you can use the upgrade.",
+     "Соберите все детали для оружия, и вы сможете применить улучшение.",
+     "Cuando reúnas todas las piezas de un arma, podrás usar la mejora.",
+     "Wenn Sie alle Teile für eine Waffe gesammelt haben, können Sie die Verbesserung verwenden.",
+     "Quando você juntar todas as peças de uma arma, poderá usar a melhoria.",
+     "무기의 부품을 모두 모으면 강화를 사용할 수 있습니다.", "武器のパーツをすべて集めると、強化を使えるようになる。",
+     "当您收集武器的所有细节时，您可以使用升级。"},
+};
+
+static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");
+
+constexpr std::string_view KeyNames[] = {
+#define SKORRIN_TEXT_NAME(key) #key,
+    SKORRIN_TEXT_KEYS(SKORRIN_TEXT_NAME)
+#undef SKORRIN_TEXT_NAME
+};
+
+constexpr std::array<const char*, MultiLanguages::LanguageCount> DisplayNames = {
+    "English", "Русский", "Español", "Deutsch", "Portugal", "한국어", "日本人", "中文"};
+
+// The texts as strings, made once, so that lookups hand out references.
+const std::array<std::array<std::string, MultiLanguages::LanguageCount>, MultiLanguages::KeyCount>& Texts() {
+  static const auto texts = [] {
+    std::array<std::array<std::string, MultiLanguages::LanguageCount>, MultiLanguages::KeyCount> built;
+    for (size_t key = 0; key < built.size(); ++key)
+      for (size_t language = 0; language < built[key].size(); ++language) built[key][language] = Table[key][language];
+    return built;
+  }();
+  return texts;
+}
+
+int IndexOfCode(std::string_view code) {
+  for (size_t i = 0; i < MultiLanguages::Codes.size(); ++i)
+    if (MultiLanguages::Codes[i] == code) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+std::array<std::string, MultiLanguages::LanguageCount> MultiLanguages::GetLanguages() {
+  std::array<std::string, LanguageCount> names;
+  for (size_t i = 0; i < names.size(); ++i) names[i] = DisplayNames[i];
+  return names;
+}
+
+int MultiLanguages::GetLanguage() {
+  const int index = IndexOfCode(Language);
+  return index < 0 ? 0 : index;
+}
+
+void MultiLanguages::SetLanguage(int language) {
+  Language = language >= 1 && language < LanguageCount ? Codes[static_cast<size_t>(language)] : English;
+}
+
+const std::string& MultiLanguages::Text(TextKey key) {
+  const int index = IndexOfCode(Language);
+  return Text(key, index < 0 ? 0 : index);
+}
+
+const std::string& MultiLanguages::Text(TextKey key, int language) {
+  size_t row = static_cast<size_t>(key);
+  if (row >= static_cast<size_t>(KeyCount)) row = 0;
+  const size_t column = language >= 0 && language < LanguageCount ? static_cast<size_t>(language) : 0;
+  return Texts()[row][column];
+}
+
+std::optional<TextKey> MultiLanguages::FindKey(std::string_view name) {
+  for (size_t i = 0; i < std::size(KeyNames); ++i)
+    if (KeyNames[i] == name) return static_cast<TextKey>(i);
+  return std::nullopt;
+}
+
+std::string_view MultiLanguages::KeyName(TextKey key) {
+  const size_t row = static_cast<size_t>(key);
+  return row < std::size(KeyNames) ? KeyNames[row] : std::string_view();
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+// The interface texts of the game in its eight languages, built into the
+// program, and the process-wide current language. Every text the game's code
+// shows comes from here, named by its key: MultiLanguages::START_GAME().
+//
+// Main thread only. Texts live for the whole process.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// Every text key, in table order.
+#define SKORRIN_TEXT_KEYS(X)                                                                          \
+  X(START_GAME) X(SETTINGS) X(MORE_GAMES) X(EXIT) X(QUALITY) X(LANGUAGE) X(INVENTORY) X(SHOP)        \
+  X(CLOSE) X(PAUSE) X(RESUME) X(MAIN_MENU) X(RESTART_GAME) X(START_MESSAGE) X(SPAWN_MESSAGE)         \
+  X(SHOP_MESSAGE) X(GAME_OVER_MESSAGE) X(SKIP) X(TUTORIAL) X(INTERNET_MESSAGE) X(ERROR_MESSAGE)      \
+  X(ERROR_SERVER) X(GAME_TUTORIAL_1) X(GAME_TUTORIAL_2) X(GAME_TUTORIAL_3) X(GAME_TUTORIAL_4)        \
+  X(GAME_TUTORIAL_5) X(GAME_TUTORIAL_6) X(LEVEL_SHOP_MESSAGE) X(YES) X(NO) X(ZOMBIES)                \
+  X(ZOMBIE_COUNT) X(SCORE) X(CURRENT_WAVE) X(RECOVERY) X(SCORE_TABLE) X(RATE_US) X(RATE_YES)         \
+  X(RATE_LATER) X(PLANK_SHOP) X(PLANK_0) X(PLANK_1) X(PLANK_2) X(PLANK_3) X(PLANK_4) X(SKINS_SHOP)   \
+  X(SKIN_TUTORIAL_1) X(SKIN_TUTORIAL_2)
+
+enum class TextKey {
+#define SKORRIN_TEXT_ENUM(key) key,
+  SKORRIN_TEXT_KEYS(SKORRIN_TEXT_ENUM)
+#undef SKORRIN_TEXT_ENUM
+      Count
+};
+
+class MultiLanguages {
+ public:
+  static constexpr int LanguageCount = 8;
+  static constexpr int KeyCount = static_cast<int>(TextKey::Count);
+
+  // Language codes in index order.
+  static constexpr std::string_view English = "en";
+  static constexpr std::string_view Russian = "ru";
+  static constexpr std::string_view Spanish = "es";
+  static constexpr std::string_view Deutsch = "de";
+  static constexpr std::string_view Portugal = "pt";
+  static constexpr std::string_view Korean = "kr";
+  static constexpr std::string_view Japanese = "jp";
+  static constexpr std::string_view Chinese = "cn";
+  static constexpr std::array<std::string_view, LanguageCount> Codes = {English, Russian, Spanish,  Deutsch,
+                                                                        Portugal, Korean, Japanese, Chinese};
+
+  /// The current language code. "en" when the program starts.
+  static inline std::string Language{English};
+
+  /// The languages' display names, in index order.
+  static std::array<std::string, LanguageCount> GetLanguages();
+  /// The index of the current code; 0 when it is none of the eight.
+  static int GetLanguage();
+  /// The code of index 1 to 7; any other index gives "en".
+  static void SetLanguage(int language);
+
+  /// The key's text in the current language (English for an unknown code).
+  static const std::string& Text(TextKey key);
+  /// The key's text in the language of this index (0..7).
+  static const std::string& Text(TextKey key, int language);
+  /// The key of this name ("START_GAME"), or nothing.
+  static std::optional<TextKey> FindKey(std::string_view name);
+  static std::string_view KeyName(TextKey key);
+
+#define SKORRIN_TEXT_PROPERTY(key) \
+  static const std::string& key() { return Text(TextKey::key); }
+  SKORRIN_TEXT_KEYS(SKORRIN_TEXT_PROPERTY)
+#undef SKORRIN_TEXT_PROPERTY
+};
+
+}  // namespace game

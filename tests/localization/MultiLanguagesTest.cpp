@@ -1,0 +1,108 @@
+#include "localization/MultiLanguages.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using game::MultiLanguages;
+using game::TextKey;
+
+class MultiLanguagesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { MultiLanguages::Language = "en"; }
+};
+
+TEST_F(MultiLanguagesTest, SetLanguageTakesIndicesOneToSevenAndEnglishForAnythingElse) {
+  struct Case {
+    int index;
+    const char* code;
+    int readBack;
+  };
+  const Case cases[] = {{0, "en", 0}, {8, "en", 0},  {-1, "en", 0}, {7, "cn", 7},
+                        {1, "ru", 1}, {5, "kr", 5}, {100, "en", 0}, {6, "jp", 6}};
+  for (const Case& c : cases) {
+    MultiLanguages::Language = "de";
+    MultiLanguages::SetLanguage(c.index);
+    EXPECT_EQ(MultiLanguages::Language, c.code) << "index " << c.index;
+    EXPECT_EQ(MultiLanguages::GetLanguage(), c.readBack) << "index " << c.index;
+  }
+}
+
+TEST_F(MultiLanguagesTest, GetLanguagesNamesTheEightInIndexOrder) {
+  const auto names = MultiLanguages::GetLanguages();
+  const std::array<std::string, 8> expected = {"English", "Русский", "Español", "Deutsch",
+                                               "Portugal", "한국어",  "日本人",  "中文"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(MultiLanguagesTest, TextsFollowTheCurrentLanguageAndAnUnknownCodeGivesEnglish) {
+  MultiLanguages::Language = "kr";
+  EXPECT_EQ(MultiLanguages::SKIP(), "버킷");
+  EXPECT_EQ(MultiLanguages::PAUSE(), "중지");
+  MultiLanguages::Language = "de";
+  EXPECT_EQ(MultiLanguages::PAUSE(), "Pause");
+  MultiLanguages::Language = "cn";
+  EXPECT_EQ(MultiLanguages::SHOP_MESSAGE(), "浪潮结束了。 商店的大门再次开放。");
+  EXPECT_EQ(MultiLanguages::START_GAME(), "开始游戏");
+  MultiLanguages::Language = "CN";  // codes match exactly
+  EXPECT_EQ(MultiLanguages::GetLanguage(), 0);
+  EXPECT_EQ(MultiLanguages::START_GAME(), "Start game");
+  MultiLanguages::Language = "";
+  EXPECT_EQ(MultiLanguages::LEVEL_SHOP_MESSAGE(), "Do you want to open a passage to this level for");
+}
+
+// The rows known in every language catch a text in the wrong column.
+TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
+  struct Row {
+    TextKey key;
+    std::array<const char*, 8> texts;
+  };
+  const Row rows[] = {
+      {TextKey::START_GAME,
+       {"Start game", "Играть", "Empezar juego", "Spiel beginnen", "Começar o jogo", "게임을 시작하다",
+        "ゲームを始める", "开始游戏"}},
+      {TextKey::PAUSE, {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"}},
+      {TextKey::SHOP_MESSAGE,
+       {"The wave is over. The door to the shop is open again.", "Волна закончилась. Дверь в магазин снова открыта.",
+        "La onda ha terminado. La puerta de la tienda está abierta de nuevo.",
+        "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
+        "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
+        "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"}},
+      {TextKey::SKIP, {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "버킷", "スキップ", "跳跃"}},
+      {TextKey::LEVEL_SHOP_MESSAGE,
+       {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
+        "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
+        "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
+        "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"}},
+      {TextKey::NO, {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"}},
+      {TextKey::ZOMBIES, {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "敌人"}},
+      {TextKey::CURRENT_WAVE, {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"}},
+  };
+  for (const Row& row : rows) {
+    for (int language = 0; language < 8; ++language) {
+      MultiLanguages::SetLanguage(language);
+      EXPECT_EQ(MultiLanguages::Text(row.key), row.texts[static_cast<size_t>(language)])
+          << MultiLanguages::KeyName(row.key) << " in " << MultiLanguages::Codes[static_cast<size_t>(language)];
+    }
+  }
+}
+
+TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
+  ASSERT_EQ(MultiLanguages::KeyCount, 49);
+  for (int k = 0; k < MultiLanguages::KeyCount; ++k) {
+    const auto key = static_cast<TextKey>(k);
+    const std::string_view name = MultiLanguages::KeyName(key);
+    EXPECT_EQ(MultiLanguages::FindKey(name), key) << name;
+    for (int language = 0; language < 8; ++language) {
+      const std::string& text = MultiLanguages::Text(key, language);
+      EXPECT_FALSE(text.empty()) << name << " in language " << language;
+    }
+  }
+  EXPECT_FALSE(MultiLanguages::FindKey("start_game"));
+  EXPECT_EQ(MultiLanguages::Text(TextKey::CLOSE, 7), "关");
+  EXPECT_EQ(MultiLanguages::Text(TextKey::PLANK_4, 0), "Metal armored");
+}
+
+}  // namespace
