@@ -5,6 +5,9 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 
+# Audio: OpenAL Soft, seen only by src/platform/audio/OpenAlBackend.cpp.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+
 if(SKORRIN_TESTS)
   find_package(GTest REQUIRED)
 endif()
