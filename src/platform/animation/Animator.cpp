@@ -208,7 +208,7 @@ void Animator::AdvanceState(int layer, int stateIndex, double& time, bool& justE
   const double to = from + delta;
   if (!state.events.empty()) {
     const int firstPass = state.loop ? static_cast<int>(std::floor(from)) : 0;
-    const int lastPass = state.loop ? std::min(static_cast<int>(std::floor(to)), firstPass + MaxPassesPerAdvance) : 0;
+    const int lastPass = state.loop ? std::min(static_cast<int>(std::floor(to)), firstPass + MaxPassesPerAdvance - 1) : 0;
     for (int pass = firstPass; pass <= lastPass; ++pass) {
       for (const AnimationEvent& event : state.events) {
         const double at = pass + static_cast<double>(event.time);

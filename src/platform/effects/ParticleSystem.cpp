@@ -22,19 +22,6 @@ uint64_t SeedFor(const Object& object) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other),
-      duration(other.duration), looping(other.looping), playOnAwake(other.playOnAwake),
-      maxParticles(other.maxParticles), simulationSpeed(other.simulationSpeed), emissionRate(other.emissionRate),
-      bursts(other.bursts), startLifetimeMin(other.startLifetimeMin), startLifetimeMax(other.startLifetimeMax),
-      startSpeedMin(other.startSpeedMin), startSpeedMax(other.startSpeedMax), startSizeMin(other.startSizeMin),
-      startSizeMax(other.startSizeMax), startColor(other.startColor), endColor(other.endColor),
-      endSizeFactor(other.endSizeFactor), gravityModifier(other.gravityModifier), drag(other.drag),
-      shape(other.shape), shapeAngle(other.shapeAngle), shapeRadius(other.shapeRadius),
-      collisionEnabled(other.collisionEnabled), collidesWith(other.collidesWith),
-      collisionRadius(other.collisionRadius), bounce(other.bounce), lifetimeLoss(other.lifetimeLoss),
-      sendCollisionMessages(other.sendCollisionMessages) {}
-
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
 }
@@ -44,24 +31,24 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
-  if (playing_) return;
-  playing_ = true;
-  cycleTime_ = 0.0;
-  emitCarry_ = 0.0;
+  if (run_.playing) return;
+  run_.playing = true;
+  run_.cycleTime = 0.0;
+  run_.emitCarry = 0.0;
 }
 
 void ParticleSystem::Stop(bool clear) {
-  playing_ = false;
-  if (clear) particles_.clear();
+  run_.playing = false;
+  if (clear) run_.particles.clear();
 }
 
 uint32_t ParticleSystem::NextRandom() {
-  if (randomState_ == 0) randomState_ = SeedFor(*this) | 1u;
+  if (run_.randomState == 0) run_.randomState = SeedFor(*this) | 1u;
   // xorshift64*
-  randomState_ ^= randomState_ >> 12;
-  randomState_ ^= randomState_ << 25;
-  randomState_ ^= randomState_ >> 27;
-  return static_cast<uint32_t>((randomState_ * 0x2545F4914F6CDD1Dull) >> 32);
+  run_.randomState ^= run_.randomState >> 12;
+  run_.randomState ^= run_.randomState << 25;
+  run_.randomState ^= run_.randomState >> 27;
+  return static_cast<uint32_t>((run_.randomState * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
 float ParticleSystem::Draw(float low, float high) {
@@ -70,7 +57,7 @@ float ParticleSystem::Draw(float low, float high) {
 }
 
 void ParticleSystem::EmitOne(const Vector3& origin, const Quaternion& rotation) {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  if (static_cast<int>(run_.particles.size()) >= maxParticles) return;
   Vector3 direction = Vector3::Forward();
   Vector3 offset;
   switch (shape) {
@@ -102,7 +89,7 @@ void ParticleSystem::EmitOne(const Vector3& origin, const Quaternion& rotation) 
   p.size = p.startSize;
   p.lifetime = std::max(1e-3f, Draw(startLifetimeMin, startLifetimeMax));
   p.color = startColor;
-  particles_.push_back(p);
+  run_.particles.push_back(p);
 }
 
 void ParticleSystem::Emit(int count) {
@@ -120,13 +107,13 @@ void ParticleSystem::Simulate(double seconds, const ParticleCollisionQuery* quer
 
   // How many particles this step owes: the rate, plus bursts whose time falls in it.
   int toEmit = 0;
-  if (playing_) {
+  if (run_.playing) {
     const double cycle = std::max(1e-3f, duration);
-    const double from = cycleTime_;
+    const double from = run_.cycleTime;
     const double to = from + step;
-    emitCarry_ += static_cast<double>(std::max(0.0f, emissionRate)) * step;
-    const double whole = std::floor(emitCarry_ + StepTolerance);
-    emitCarry_ -= whole;
+    run_.emitCarry += static_cast<double>(std::max(0.0f, emissionRate)) * step;
+    const double whole = std::floor(run_.emitCarry + StepTolerance);
+    run_.emitCarry -= whole;
     toEmit += static_cast<int>(std::min(whole, double(MaxEmitPerStep)));
     // Half-open [from, to): a burst at 0 leaves in the first step of each cycle.
     auto inStep = [&](double t) { return t >= from - StepTolerance && t < to - StepTolerance; };
@@ -136,23 +123,23 @@ void ParticleSystem::Simulate(double seconds, const ParticleCollisionQuery* quer
       if (inStep(at)) toEmit += std::max(0, burst.count);
       if (looping && inStep(at + cycle)) toEmit += std::max(0, burst.count);
     }
-    cycleTime_ = to;
-    if (cycleTime_ >= cycle - StepTolerance) {
-      if (looping) cycleTime_ = std::max(0.0, cycleTime_ - cycle);
-      else playing_ = false;
+    run_.cycleTime = to;
+    if (run_.cycleTime >= cycle - StepTolerance) {
+      if (looping) run_.cycleTime = std::max(0.0, run_.cycleTime - cycle);
+      else run_.playing = false;
     }
   }
 
   const Vector3 gravity = Vector3::Down() * (Gravity * gravityModifier);
   const float keep = std::max(0.0f, 1.0f - drag * dt);
   const bool colliding = collisionEnabled && query && *query;
-  hitThisStep_.clear();
-  for (size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
+  run_.hitThisStep.clear();
+  for (size_t i = 0; i < run_.particles.size();) {
+    Particle& p = run_.particles[i];
     p.age += dt;
     if (p.age >= p.lifetime) {
-      p = particles_.back();
-      particles_.pop_back();
+      p = run_.particles.back();
+      run_.particles.pop_back();
       continue;
     }
     p.velocity = (p.velocity + gravity * dt) * keep;
@@ -164,9 +151,9 @@ void ParticleSystem::Simulate(double seconds, const ParticleCollisionQuery* quer
       p.velocity = (p.velocity - n * (2.0f * Vector3::Dot(p.velocity, n))) * bounce;
       p.age += lifetimeLoss * p.lifetime;
       if (hit.object) {
-        const bool known = std::any_of(hitThisStep_.begin(), hitThisStep_.end(),
+        const bool known = std::any_of(run_.hitThisStep.begin(), run_.hitThisStep.end(),
                                        [&](const Ref<GameObject>& r) { return r.Get() == hit.object; });
-        if (!known) hitThisStep_.emplace_back(hit.object);
+        if (!known) run_.hitThisStep.emplace_back(hit.object);
       }
     } else {
       p.position = to;
@@ -179,9 +166,9 @@ void ParticleSystem::Simulate(double seconds, const ParticleCollisionQuery* quer
 
   if (toEmit > 0) Emit(toEmit);
 
-  if (!sendCollisionMessages || hitThisStep_.empty()) return;
+  if (!sendCollisionMessages || run_.hitThisStep.empty()) return;
   std::vector<Ref<GameObject>> hits;
-  hits.swap(hitThisStep_);
+  hits.swap(run_.hitThisStep);
   std::vector<Component*> receivers;
   for (const auto& c : gameObject().components()) receivers.push_back(c.get());
   for (const Ref<GameObject>& ref : hits) {

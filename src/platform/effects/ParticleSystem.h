@@ -49,9 +49,7 @@ enum class ParticleShape {
 class ParticleSystem : public Component {
   SKORRIN_COMPONENT(ParticleSystem)
  public:
-  ParticleSystem() = default;
-  /// Copies keep the settings; the copy starts with no particles and not playing.
-  ParticleSystem(const ParticleSystem& other);
+  // Copies keep the settings; the copy starts with no particles and not playing.
 
   // --- main -----------------------------------------------------------------
   float duration = 5.0f;  // seconds of one emission cycle
@@ -93,17 +91,17 @@ class ParticleSystem : public Component {
   void Play();
   /// Stops emitting; live particles finish their lives unless `clear`.
   void Stop(bool clear = false);
-  void Clear() { particles_.clear(); }
+  void Clear() { run_.particles.clear(); }
   /// Emits `count` particles at once, playing or not.
   void Emit(int count);
   /// Emitting: from Play until Stop, or until a non-looping cycle ends.
-  bool isPlaying() const { return playing_; }
-  bool isEmitting() const { return playing_; }
+  bool isPlaying() const { return run_.playing; }
+  bool isEmitting() const { return run_.playing; }
   /// Playing, or particles still alive.
-  bool IsAlive() const { return playing_ || !particles_.empty(); }
-  int particleCount() const { return static_cast<int>(particles_.size()); }
+  bool IsAlive() const { return run_.playing || !run_.particles.empty(); }
+  int particleCount() const { return static_cast<int>(run_.particles.size()); }
   /// The live particles, in no particular order; valid until the next step.
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const { return run_.particles; }
 
   /// One simulation step of `seconds` (the effects system calls this each
   /// physics step). Collisions need a query; without one particles fly through.
@@ -121,12 +119,19 @@ class ParticleSystem : public Component {
   float Draw(float low, float high);
   uint32_t NextRandom();
 
-  std::vector<Particle> particles_;
-  bool playing_ = false;
-  double cycleTime_ = 0.0;     // seconds into the current emission cycle
-  double emitCarry_ = 0.0;     // fractional particle owed by the emission rate
-  uint64_t randomState_ = 0;
-  std::vector<Ref<GameObject>> hitThisStep_;
+  /// The running simulation; a copied system starts with a fresh one.
+  struct Running {
+    std::vector<Particle> particles;
+    bool playing = false;
+    double cycleTime = 0.0;  // seconds into the current emission cycle
+    double emitCarry = 0.0;  // fractional particle owed by the emission rate
+    uint64_t randomState = 0;
+    std::vector<Ref<GameObject>> hitThisStep;
+    Running() = default;
+    Running(const Running&) {}
+    Running& operator=(const Running&) { return *this; }
+  };
+  Running run_;
 };
 
 }  // namespace platform
