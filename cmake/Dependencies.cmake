@@ -4,6 +4,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Web requests, XML and JSON readers (src/platform/net, src/platform/data).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 # Audio: OpenAL Soft, seen only by src/platform/audio/OpenAlBackend.cpp.
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
@@ -14,3 +18,6 @@ endif()
 if(SKORRIN_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Interface text: fontconfig finds the fonts; stb_truetype (header only) rasterises them.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -1,11 +1,17 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-namespace app {
-void RegisterGame();
-}
+#include <iostream>
 
-int main() {
-  app::RegisterGame();
-  std::puts("skorrin");
-  return 0;
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "skorrin: " << parsed.error << '\n' << app::UsageText();
+    return 2;
+  }
+  return app::Run(parsed.line);
 }

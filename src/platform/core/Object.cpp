@@ -25,7 +25,7 @@ HandleTable& Table() {
 }
 }  // namespace
 
-thread_local void* activeCloneContext = nullptr;
+void* activeCloneContext = nullptr;  // main thread only, like the rest of the scene
 
 Handle AllocateHandle(Object* object) {
   HandleTable& table = Table();

@@ -28,7 +28,7 @@ void ReleaseHandle(Handle handle);
 Object* ResolveHandle(Handle handle);
 // While a template tree is copied, every Ref copied or assigned is noted so that
 // references into the template can be pointed at the copy afterwards.
-extern thread_local void* activeCloneContext;
+extern void* activeCloneContext;
 void NoteRefCopy(Handle* handle);
 void ForgetRef(Handle* handle);
 }  // namespace detail

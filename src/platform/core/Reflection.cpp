@@ -1,5 +1,10 @@
 #include "platform/core/Reflection.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace platform {
 
 std::optional<std::string> TypeDescriptor::Parse(void*, std::string_view) const {
@@ -47,6 +52,26 @@ bool TypeInfo::IsA(std::string_view typeName) const {
     if (base == typeName) return true;
   return false;
 }
+
+namespace detail {
+
+std::string ReadableTypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  // Drop namespaces, keeping template arguments as they are.
+  size_t depth = 0, cut = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '<' || c == '(') ++depth;
+    else if ((c == '>' || c == ')') && depth > 0) --depth;
+    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
+  }
+  return name.substr(cut);
+}
+
+}  // namespace detail
 
 namespace detail {
 

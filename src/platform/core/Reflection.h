@@ -109,6 +109,8 @@ template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 
 std::string FormatObjectName(Object* object);
+/// The unqualified C++ name of a type ("Level" for game::(anonymous)::Level).
+std::string ReadableTypeName(const std::type_info& type);
 /// Finds a scene object by console name for `set FIELD NAME` on references.
 Object* FindObjectForRef(std::string_view name, const std::type_info& targetType,
                          bool (*accepts)(Object*));
@@ -195,11 +197,13 @@ class Reflector {
  public:
   explicit Reflector(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  Reflector& Field(const char* name, F T::*member) {
+  /// A data member of T or of one of its bases.
+  template <class F, class C>
+    requires std::is_base_of_v<C, T>
+  Reflector& Field(const char* name, F C::*member) {
     FieldInfo field;
     field.name = name;
-    field.access = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+    field.access = [member](void* self) -> void* { return &(static_cast<C*>(static_cast<T*>(self))->*member); };
     field.type = [] { return static_cast<const TypeDescriptor*>(&DescriptorOf<F>()); };
     info_.fields.push_back(std::move(field));
     return *this;
@@ -298,7 +302,7 @@ const TypeInfo& TypeInfoOf() {
     if constexpr (detail::Named<T>) {
       built.name = T::StaticTypeName();
     } else {
-      built.name = typeid(T).name();
+      built.name = detail::ReadableTypeName(typeid(T));
     }
     if constexpr (detail::Reflected<T>) {
       Reflector<T> reflector(built);

@@ -83,13 +83,16 @@ fs::path MoveAside(const fs::path& file) {
   for (int attempt = 2; fs::exists(target, error) && attempt < 100; ++attempt)
     target = WithSuffix(file, Concat(".corrupt-", stamp, "-", attempt));
   if (::rename(file.c_str(), target.c_str()) != 0) return {};
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const fs::path side = WithSuffix(file, suffix);
-    if (fs::exists(side, error)) {
-      // A journal left behind would be replayed into the fresh store.
-      if (::rename(side.c_str(), WithSuffix(target, suffix).c_str()) != 0) ::unlink(side.c_str());
-    }
+  // The journal goes with the file: it may hold the newest writes, and left
+  // behind it would be replayed into the fresh store. An empty one (SQLite
+  // makes it while looking at the file) and the shared-memory index (rebuilt
+  // from the journal) hold nothing and are removed.
+  const fs::path journal = WithSuffix(file, "-wal");
+  if (fs::exists(journal, error)) {
+    const bool empty = fs::file_size(journal, error) == 0 && !error;
+    if (empty || ::rename(journal.c_str(), WithSuffix(target, "-wal").c_str()) != 0) ::unlink(journal.c_str());
   }
+  ::unlink(WithSuffix(file, "-shm").c_str());
   return target;
 }
 
@@ -167,16 +170,14 @@ PrefStore::OpenOutcome PrefStore::TryOpen(std::string& reason) {
   };
   if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
 
+  // Until the file proves to be ours, nothing may change it: closing the last
+  // connection would otherwise fold a journal into the file (or delete one that
+  // is not a journal) and the journal-mode switch would rewrite its header.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
   std::string check;
   if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
   if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
-
-  std::string mode;
-  if ((rc = Run(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
-  if (mode != "wal") Log::Warn("preferences: journal mode is ", mode, ", not wal");
-  if ((rc = Run(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
-  // Keeps a large write burst from leaving a large journal file behind.
-  Run(db, "PRAGMA journal_size_limit = 1048576");
 
   std::string id;
   if ((rc = Run(db, "PRAGMA application_id", &id)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
@@ -191,12 +192,10 @@ PrefStore::OpenOutcome PrefStore::TryOpen(std::string& reason) {
       SQLITE_OK)
     return fail(rc, ErrorText(db, rc));
 
-  if (tableCount == "0") {
-    if ((rc = sqlite3_exec(db, CreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
-      return fail(rc, ErrorText(db, rc));
-  } else if (hasPrefs != "1") {
-    return fail(SQLITE_NOTADB, "no prefs table");
-  } else {
+  // A file without tables is new (or was never written): it gets the schema below.
+  const bool fresh = tableCount == "0";
+  if (!fresh && hasPrefs != "1") return fail(SQLITE_NOTADB, "no prefs table");
+  if (!fresh) {
     // The shape must be exactly (key primary key, value).
     sqlite3_stmt* info = nullptr;
     if ((rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr)) != SQLITE_OK)
@@ -211,6 +210,18 @@ PrefStore::OpenOutcome PrefStore::TryOpen(std::string& reason) {
     const std::vector<std::pair<std::string, int>> expected = {{"key", 1}, {"value", 0}};
     if (columns != expected) return fail(SQLITE_NOTADB, "prefs table of unexpected shape");
   }
+
+  // The file is ours (or empty): from here on it may be written.
+  std::string mode;
+  if ((rc = Run(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+  if (mode != "wal") Log::Warn("preferences: journal mode is ", mode, ", not wal");
+  if ((rc = Run(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+  // Keeps a large write burst from leaving a large journal file behind.
+  Run(db, "PRAGMA journal_size_limit = 1048576");
+  if (fresh && (rc = sqlite3_exec(db, CreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc, ErrorText(db, rc));
+  // Closing now folds the journal into the file again, as a quit should.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   sqlite3_stmt* select = nullptr;
   if ((rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr)) != SQLITE_OK)

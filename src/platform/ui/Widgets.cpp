@@ -1,0 +1,118 @@
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+void UiRect::Reflect(Reflector<UiRect>& r) {
+  r.Field("anchorMin", &UiRect::anchorMin)
+      .Field("anchorMax", &UiRect::anchorMax)
+      .Field("pivot", &UiRect::pivot)
+      .Field("anchoredPosition", &UiRect::anchoredPosition)
+      .Field("sizeDelta", &UiRect::sizeDelta)
+      .Property("size", &UiRect::size);
+}
+
+void Canvas::Reflect(Reflector<Canvas>& r) {
+  r.Field("sortingOrder", &Canvas::sortingOrder).Field("referenceResolution", &Canvas::referenceResolution);
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+  alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 0.0f;
+}
+
+void CanvasGroup::Reflect(Reflector<CanvasGroup>& r) {
+  r.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+void Image::Reflect(Reflector<Image>& r) {
+  r.Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
+      .Field("sprite", &Image::sprite)
+      .Field("fillAmount", &Image::fillAmount);
+}
+
+void Text::Reflect(Reflector<Text>& r) {
+  r.Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("wrap", &Text::wrap)
+      .Field("raycastTarget", &Text::raycastTarget);
+}
+
+void UiEvent::Invoke() const {
+  // A handler may rebind the list (clear and add); run the handlers as they were.
+  std::vector<Handler> handlers = handlers_;
+  for (const Handler& handler : handlers)
+    if (handler) handler();
+}
+
+bool Button::IsInteractable() const {
+  if (!interactable || !IsActiveAndEnabled()) return false;
+  for (const Transform* t = &transform(); t; t = t->parent())
+    for (const auto& c : t->gameObject().components())
+      if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled() && !group->interactable)
+        return false;
+  return true;
+}
+
+Color Button::CurrentTint() const {
+  if (!IsInteractable()) return disabledColor;
+  return isPressed() ? pressedColor : normalColor;
+}
+
+void Button::Reflect(Reflector<Button>& r) {
+  r.Field("interactable", &Button::interactable).Property("isPressed", &Button::isPressed).Op("Click", &Button::Click);
+}
+
+void Dropdown::SetValueWithoutNotify(int value) {
+  value_ = options.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options.size()) - 1);
+  RefreshShownValue();
+}
+
+void Dropdown::SetValue(int value) {
+  int before = value_;
+  SetValueWithoutNotify(value);
+  if (value_ == before) return;
+  auto handlers = onValueChanged;
+  for (auto& handler : handlers)
+    if (handler) handler(value_);
+}
+
+void Dropdown::RefreshShownValue() {
+  if (Text* caption = captionText.Get())
+    caption->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<size_t>(value_)] : "";
+}
+
+void Dropdown::Reflect(Reflector<Dropdown>& r) {
+  r.Field("options", &Dropdown::options)
+      .Field("interactable", &Dropdown::interactable)
+      .Field("expanded", &Dropdown::expanded)
+      .Property("value", &Dropdown::value)
+      .Op("SetValue", &Dropdown::SetValue)
+      .Op("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify);
+}
+
+void ScrollList::ScrollBy(float units) {
+  UiRect* list = gameObject().GetComponent<UiRect>();
+  UiRect* inner = content.Get();
+  if (!list || !inner || !std::isfinite(units)) return;
+  float overflow = inner->size().y - list->size().y;
+  if (overflow <= 0) {
+    scrollPosition = 0;
+    return;
+  }
+  scrollPosition = std::clamp(scrollPosition + units / overflow, 0.0f, 1.0f);
+}
+
+void ScrollList::Reflect(Reflector<ScrollList>& r) {
+  r.Field("scrollPosition", &ScrollList::scrollPosition).Op("ScrollBy", &ScrollList::ScrollBy);
+}
+
+}  // namespace platform
