@@ -11,20 +11,15 @@
 
 namespace platform {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clip(other.clip), volume(other.volume), loop(other.loop), mute(other.mute),
-      playOnAwake(other.playOnAwake), spatialBlend(other.spatialBlend), minDistance(other.minDistance),
-      maxDistance(other.maxDistance), pitch_(other.pitch_) {}
-
 int64_t AudioSource::NowTicks() const { return gameObject().world().clock().timeTicks; }
 
 double AudioSource::Position() const {
-  if (state_ != State::Playing) return basePosition_;
-  return basePosition_ + Time::TicksToSeconds(NowTicks() - baseTicks_) * static_cast<double>(pitch_);
+  if (play_.state != State::Playing) return play_.basePosition;
+  return play_.basePosition + Time::TicksToSeconds(NowTicks() - play_.baseTicks) * static_cast<double>(pitch_);
 }
 
 bool AudioSource::isPlaying() const {
-  if (state_ != State::Playing || !clip) return false;
+  if (play_.state != State::Playing || !clip) return false;
   return loop ? clip->length() > 0.0f : Position() < static_cast<double>(clip->length());
 }
 
@@ -38,13 +33,13 @@ float AudioSource::time() const {
 
 void AudioSource::SetPitch(float pitch) {
   if (!std::isfinite(pitch)) return;
-  if (state_ == State::Playing) {
+  if (play_.state == State::Playing) {
     // Re-base the clock so the new rate counts only from now.
-    basePosition_ = Position();
-    baseTicks_ = NowTicks();
+    play_.basePosition = Position();
+    play_.baseTicks = NowTicks();
   }
   pitch_ = std::clamp(pitch, 0.0f, 3.0f);
-  if (AudioBackend* backend = Backend(); backend && voice_) backend->Update(voice_, Params(1.0f, loop));
+  if (AudioBackend* backend = Backend(); backend && play_.voice) backend->Update(play_.voice, Params(1.0f, loop));
 }
 
 AudioBackend* AudioSource::Backend() const {
@@ -68,43 +63,43 @@ VoiceParams AudioSource::Params(float volumeScale, bool looping) const {
 void AudioSource::StopVoices() {
   AudioBackend* backend = Backend();
   if (backend) {
-    if (voice_) backend->Stop(voice_);
-    for (const OneShot& shot : oneShots_) backend->Stop(shot.voice);
+    if (play_.voice) backend->Stop(play_.voice);
+    for (const OneShot& shot : play_.oneShots) backend->Stop(shot.voice);
   }
-  voice_ = 0;
-  oneShots_.clear();
+  play_.voice = 0;
+  play_.oneShots.clear();
 }
 
 void AudioSource::Play() {
   if (!clip) return;
   if (!IsActiveAndEnabled()) return;  // a source on an inactive object stays silent
   AudioBackend* backend = Backend();
-  if (backend && voice_) backend->Stop(voice_);
-  voice_ = 0;
-  state_ = State::Playing;
-  basePosition_ = 0.0;
-  baseTicks_ = NowTicks();
-  if (backend) voice_ = backend->Start(clip, Params(1.0f, loop), 0.0);
+  if (backend && play_.voice) backend->Stop(play_.voice);
+  play_.voice = 0;
+  play_.state = State::Playing;
+  play_.basePosition = 0.0;
+  play_.baseTicks = NowTicks();
+  if (backend) play_.voice = backend->Start(clip, Params(1.0f, loop), 0.0);
 }
 
 void AudioSource::Stop() {
-  state_ = State::Stopped;
-  basePosition_ = 0.0;
+  play_.state = State::Stopped;
+  play_.basePosition = 0.0;
   StopVoices();
 }
 
 void AudioSource::Pause() {
-  if (state_ != State::Playing) return;
-  basePosition_ = Position();
-  state_ = State::Paused;
-  if (AudioBackend* backend = Backend(); backend && voice_) backend->SetPaused(voice_, true);
+  if (play_.state != State::Playing) return;
+  play_.basePosition = Position();
+  play_.state = State::Paused;
+  if (AudioBackend* backend = Backend(); backend && play_.voice) backend->SetPaused(play_.voice, true);
 }
 
 void AudioSource::UnPause() {
-  if (state_ != State::Paused) return;
-  state_ = State::Playing;
-  baseTicks_ = NowTicks();
-  if (AudioBackend* backend = Backend(); backend && voice_) backend->SetPaused(voice_, false);
+  if (play_.state != State::Paused) return;
+  play_.state = State::Playing;
+  play_.baseTicks = NowTicks();
+  if (AudioBackend* backend = Backend(); backend && play_.voice) backend->SetPaused(play_.voice, false);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
@@ -112,23 +107,23 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, f
   AudioBackend* backend = Backend();
   if (!backend) return;
   if (uint32_t voice = backend->Start(oneShot, Params(volumeScale, false), 0.0))
-    oneShots_.push_back({voice, oneShot, volumeScale});
+    play_.oneShots.push_back({voice, oneShot, volumeScale});
 }
 
 void AudioSource::SyncVoices() {
   AudioBackend* backend = Backend();
   if (!backend) return;
-  if (voice_) {
+  if (play_.voice) {
     // Game time decides when a sound is over, so that both backends agree.
-    if (!isPlaying() && state_ != State::Paused) {
-      backend->Stop(voice_);
-      voice_ = 0;
+    if (!isPlaying() && play_.state != State::Paused) {
+      backend->Stop(play_.voice);
+      play_.voice = 0;
     } else {
-      backend->Update(voice_, Params(1.0f, loop));
+      backend->Update(play_.voice, Params(1.0f, loop));
     }
   }
-  std::erase_if(oneShots_, [&](const OneShot& shot) { return !backend->IsActive(shot.voice); });
-  for (const OneShot& shot : oneShots_) backend->Update(shot.voice, Params(shot.volumeScale, false));
+  std::erase_if(play_.oneShots, [&](const OneShot& shot) { return !backend->IsActive(shot.voice); });
+  for (const OneShot& shot : play_.oneShots) backend->Update(shot.voice, Params(shot.volumeScale, false));
 }
 
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume) {

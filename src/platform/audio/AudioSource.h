@@ -24,9 +24,7 @@ struct VoiceParams;
 class AudioSource : public Component {
   SKORRIN_COMPONENT(AudioSource)
  public:
-  AudioSource() = default;
-  /// Copies keep the clip and settings, not the playback.
-  AudioSource(const AudioSource& other);
+  // Copies keep the clip, settings and pitch, not the playback.
 
   std::shared_ptr<const AudioClip> clip;
   float volume = 1.0f;  // 0..1
@@ -44,7 +42,7 @@ class AudioSource : public Component {
   void UnPause();
   void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f);
   bool isPlaying() const;
-  bool isPaused() const { return state_ == State::Paused; }
+  bool isPaused() const { return play_.state == State::Paused; }
   /// Seconds into the clip.
   float time() const;
 
@@ -81,12 +79,20 @@ class AudioSource : public Component {
   std::string clipName() const { return clip ? clip->name() : std::string(); }
   void SetClipName(std::string name);
 
-  State state_ = State::Stopped;
-  double basePosition_ = 0.0;  // clip seconds at baseTicks_
-  int64_t baseTicks_ = 0;
+  /// What is sounding now; a copied source starts stopped.
+  struct Playback {
+    State state = State::Stopped;
+    double basePosition = 0.0;  // clip seconds at baseTicks
+    int64_t baseTicks = 0;
+    uint32_t voice = 0;
+    std::vector<OneShot> oneShots;
+    Playback() = default;
+    Playback(const Playback&) {}
+    Playback& operator=(const Playback&) { return *this; }
+  };
+
   float pitch_ = 1.0f;
-  uint32_t voice_ = 0;
-  std::vector<OneShot> oneShots_;
+  Playback play_;
 };
 
 }  // namespace platform

@@ -81,8 +81,13 @@ struct AnimatorTest : ::testing::Test {
 };
 
 TEST_F(AnimatorTest, TriggerMovesThroughTransitionIntoState) {
+  std::vector<std::string> entered;
+  animator->AddStateEnterListener(*probe, [&](int layer, std::string_view state) {
+    entered.push_back(std::to_string(layer) + ":" + std::string(state));
+  });
   EXPECT_TRUE(animator->IsName(0, "Idle"));  // default state before the first advance
   Frames(1);
+  EXPECT_EQ(entered, (std::vector<std::string>{"0:Idle"}));
   animator->SetTrigger("Attack");
   EXPECT_TRUE(animator->IsName(0, "Idle"));
   Frames(1);
@@ -94,6 +99,7 @@ TEST_F(AnimatorTest, TriggerMovesThroughTransitionIntoState) {
   EXPECT_FALSE(animator->IsInTransition(0));
   EXPECT_TRUE(animator->IsName(0, "Attack"));
   EXPECT_EQ(Count("Entered"), 1) << "entry runs once, when the transition began";
+  EXPECT_EQ(entered, (std::vector<std::string>{"0:Idle", "0:Attack"}));
   Frames(60);  // exit time 1 with no blend: back to Idle
   EXPECT_TRUE(animator->IsName(0, "Idle"));
   EXPECT_EQ(Count("Hit"), 1);

@@ -116,6 +116,20 @@ TEST_F(AudioTest, InactiveSourcesStaySilentAndDeactivationStops) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+TEST_F(AudioTest, CopiesKeepTheSettingsButNotThePlayback) {
+  source->SetPitch(2.0f);
+  source->loop = true;
+  source->Play();
+  GameObject& copy = world.Instantiate(*object);
+  AudioSource* copied = copy.GetComponent<AudioSource>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->isPlaying());
+  EXPECT_EQ(copied->clip, source->clip);
+  EXPECT_FLOAT_EQ(copied->pitch(), 2.0f);
+  EXPECT_TRUE(copied->loop);
+  EXPECT_TRUE(source->isPlaying());
+}
+
 TEST_F(AudioTest, ClipAtPointRemovesItselfWhenTheSoundIsOver) {
   AudioSource::PlayClipAtPoint(ClipOfSeconds(0.5), {1, 2, 3});
   GameObject* shot = world.Find("One shot audio");
