@@ -308,3 +308,57 @@ TEST(AnimatorPose, EveryMotionGivesUnitRotationsAndLoopsRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimatorExitTime, ALoopingStateOffersItsExitOncePerPass) {
+  World world;
+  world.AddSystem(std::make_unique<AnimationSystem>(world));
+  GameObject& object = world.CreateObject("Reloader");
+  auto& animator = object.AddComponent<Animator>();
+  AnimatorController c;
+  c.parameters = {{"Done", AnimatorParameterType::Bool}};
+  AnimatorLayer& layer = c.layers.emplace_back();
+  layer.states.push_back({.name = "Insert",
+                          .length = 1.0f,
+                          .loop = true,
+                          .transitions = {{.destination = "Idle",
+                                           .conditions = {{"Done", AnimatorConditionMode::If}},
+                                           .hasExitTime = true,
+                                           .exitTime = 0.5f,
+                                           .duration = 0.0f}}});
+  layer.states.push_back({.name = "Idle", .length = 1.0f, .loop = true});
+  animator.SetController(BuildController(std::move(c)));
+
+  for (int i = 0; i < 36; ++i) world.RunFrame(1.0 / 60.0);  // past 0.5 of the first pass
+  animator.SetBool("Done", true);
+  for (int i = 0; i < 20; ++i) world.RunFrame(1.0 / 60.0);
+  EXPECT_TRUE(animator.IsName(0, "Insert")) << "the first pass's exit has gone by";
+  for (int i = 0; i < 40; ++i) world.RunFrame(1.0 / 60.0);  // 1.6 s: the second pass crosses 0.5
+  EXPECT_TRUE(animator.IsName(0, "Idle"));
+}
+
+TEST(AnimatorLayers, AnUpperLayerOverridesByItsWeight) {
+  World world;
+  world.AddSystem(std::make_unique<AnimationSystem>(world));
+  GameObject& rig = world.CreateObject("Weapon");
+  GameObject& body = world.CreateObject("WeaponRig", &rig);
+  auto& animator = rig.AddComponent<Animator>();
+  AnimatorController c;
+  c.layers.emplace_back().states.push_back({.name = "Idle", .length = 1.0f, .loop = true, .motion = Motion::WeaponIdle});
+  AnimatorLayer& top = c.layers.emplace_back();
+  top.weight = 0.5f;
+  top.states.push_back({.name = "Draw", .length = 1.0f, .motion = Motion::WeaponDraw});
+  animator.SetController(BuildController(std::move(c)));
+  world.RunFrame(0.0);  // both layers at time 0
+
+  Pose idle, draw, half;
+  EvaluatePose(Motion::WeaponIdle, 0.0f, idle);
+  EvaluatePose(Motion::WeaponDraw, 0.0f, draw);
+  BlendPose(idle, draw, 0.5f, half);
+  EXPECT_EQ(body.transform().localRotation(), half[BoneId::WeaponRig].rotation);
+  EXPECT_EQ(body.transform().localPosition(), half[BoneId::WeaponRig].offset);
+  EXPECT_GT(Quaternion::Angle(half[BoneId::WeaponRig].rotation, idle[BoneId::WeaponRig].rotation), 5.0f);
+}
+
+}  // namespace
