@@ -9,6 +9,9 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
+# Audio: OpenAL Soft, seen only by src/platform/audio/OpenAlBackend.cpp.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+
 if(SKORRIN_TESTS)
   find_package(GTest REQUIRED)
 endif()

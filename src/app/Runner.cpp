@@ -5,9 +5,12 @@
 #include <random>
 #include <sstream>
 
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/console/Console.h"
 #include "platform/device/Device.h"
 #include "platform/device/EngineServices.h"
+#include "platform/effects/EffectsSystem.h"
 #include "platform/input/Input.h"
 #include "platform/kit/FirstPersonInput.h"
 #include "platform/kit/KitConsole.h"
@@ -109,6 +112,11 @@ int Run(const CommandLine& line) {
   world.AddSystem(std::make_unique<platform::KitSystem>());
   platform::InstallEngineServices(world, {dataDir, settings.Get("network")});
   world.AddSystem(std::make_unique<StoreCommitSystem>());
+  // Animation, particles and sound; the headless runner never opens a sound device.
+  world.AddSystem(std::make_unique<platform::EffectsSystem>(world));
+  world.AddSystem(std::make_unique<platform::AnimationSystem>(world));
+  world.AddSystem(std::make_unique<platform::AudioSystem>(
+      world, line.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
   uiSystem.SetScreenSize(platform::Device::Instance().ScreenWidth(), platform::Device::Instance().ScreenHeight());
   platform::Random::Seed(line.seed ? *line.seed : std::random_device{}());
 
