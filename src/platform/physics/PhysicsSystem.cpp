@@ -21,6 +21,7 @@
 #include "platform/physics/Guard.h"
 #include "platform/physics/Joints.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriangleTree.h"
 
 namespace platform {
 
@@ -59,6 +60,7 @@ struct Owner {
   bool dynamic = false;  // simulated by the solver
   int layer = 0;
   uint32_t layerBits = 0;  // layers of the colliders inside (bodies: of every child)
+  bool rayTree = false;    // rays test our own triangle tree instead of the solver's
 };
 
 struct BodyEntry;
@@ -73,6 +75,7 @@ struct ColliderEntry : Owner {
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btCollisionObject> object;  // own object; null while a body child
+  std::unique_ptr<TriangleTree> tree;         // static meshes: the tree rays walk
   BodyEntry* body = nullptr;                   // the body it moves with, if registered
   uint64_t version = 0;                        // transform version last handed to Bullet
   std::vector<float> signature;                // shape values last built, to notice edits
@@ -148,6 +151,7 @@ struct PhysicsSystem::Impl {
   std::unordered_map<uint32_t, std::unique_ptr<ColliderEntry>> colliders;
   std::unordered_map<uint32_t, std::unique_ptr<BodyEntry>> bodies;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
+  std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
   std::unordered_set<uint64_t> collisionPairs;
   int64_t syncedFrame = -1;
@@ -305,12 +309,53 @@ struct PhysicsSystem::Impl {
     entry.object->forceActivationState(entry.mover ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(entry.object.get());
     entry.version = collider.transform().version();
+    if (entry.meshInterface && !entry.trigger && !entry.character) {
+      entry.tree = std::make_unique<TriangleTree>();
+      entry.tree->Build(entry.meshVertices, entry.meshIndices);
+      entry.rayTree = true;
+      treeEntries.push_back(&entry);
+    }
   }
 
   void RemoveOwnObject(ColliderEntry& entry) {
+    if (entry.tree) {
+      std::erase(treeEntries, &entry);
+      entry.tree.reset();
+      entry.rayTree = false;
+    }
     if (!entry.object) return;
     world.removeCollisionObject(entry.object.get());
     entry.object.reset();
+  }
+
+  // The nearest hit of a world ray on a static mesh's tree, as a fraction of `length`.
+  bool TreeRaycast(const ColliderEntry& entry, const btVector3& from, const btVector3& direction, float length,
+                   float& fraction, btVector3& normal) const {
+    btVector3 lo, hi;
+    entry.object->getCollisionShape()->getAabb(entry.object->getWorldTransform(), lo, hi);
+    // A quick slab test against the mesh's world bounds first.
+    float t0 = 0, t1 = length * fraction;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float d = float(direction[axis]), o = float(from[axis]);
+      if (std::fabs(d) < 1e-12f) {
+        if (o < lo[axis] || o > hi[axis]) return false;
+        continue;
+      }
+      float a = (float(lo[axis]) - o) / d, b = (float(hi[axis]) - o) / d;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return false;
+    }
+    const btTransform& world = entry.object->getWorldTransform();
+    const Vector3 localFrom = V(world.invXform(from));
+    const Vector3 localDirection = V(world.getBasis().transpose() * direction);
+    float t;
+    Vector3 n;
+    if (!entry.tree->Raycast(localFrom, localDirection, length * fraction, t, n)) return false;
+    fraction = t / length;
+    normal = world.getBasis() * B(n);
+    return true;
   }
 
   void UpdateFlags(ColliderEntry& entry) {
@@ -754,6 +799,12 @@ bool OwnerMatches(const btBroadphaseProxy* proxy, uint32_t mask) {
 
 }  // namespace
 
+bool RayOwnerMatches(const btBroadphaseProxy* proxy, uint32_t mask) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  auto* owner = static_cast<const Owner*>(object->getUserPointer());
+  return owner && !owner->rayTree && !owner->trigger && (owner->layerBits & mask) != 0;
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   PhysicsSystem::Impl* impl;
   uint32_t mask;
@@ -764,7 +815,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar fraction;
     btVector3 normal;
   };
-  std::vector<Found> found;
+  std::vector<Found> found;  // every collider, for RaycastAll
+  Found best{nullptr, 1, btVector3(0, 0, 0)};
 
   RayCollector(PhysicsSystem::Impl* i, uint32_t m, btVector3 f, btVector3 t, bool everything)
       : impl(i), mask(m), from(f), to(t), all(everything) {
@@ -772,7 +824,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return OwnerMatches(proxy, mask); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return RayOwnerMatches(proxy, mask); }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     auto* owner = static_cast<Owner*>(r.m_collisionObject->getUserPointer());
@@ -792,9 +844,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
       found.push_back({entry, r.m_hitFraction, normal});
       return m_closestHitFraction;
     }
-    if (found.empty()) found.push_back({entry, r.m_hitFraction, normal});
-    else if (r.m_hitFraction < found[0].fraction) found[0] = {entry, r.m_hitFraction, normal};
-    m_closestHitFraction = found[0].fraction;
+    if (!best.entry || r.m_hitFraction < best.fraction) best = {entry, r.m_hitFraction, normal};
+    m_closestHitFraction = best.fraction;
     m_collisionObject = r.m_collisionObject;
     return r.m_hitFraction;
   }
@@ -850,19 +901,36 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 
 // --- PhysicsSystem -------------------------------------------------------------------------
 
+namespace {
+// The system of each live world, so that the static facade finds it without a
+// search through the world's systems on every cast.
+std::vector<std::pair<World*, PhysicsSystem*>>& Registry() {
+  static std::vector<std::pair<World*, PhysicsSystem*>> registry;
+  return registry;
+}
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) { impl_->system = this; }
-PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem::~PhysicsSystem() {
+  std::erase_if(Registry(), [this](const auto& entry) { return entry.second == this; });
+}
 
 PhysicsSystem& PhysicsSystem::Of(World& world) {
-  if (PhysicsSystem* system = world.GetSystem<PhysicsSystem>()) return *system;
+  if (PhysicsSystem* system = Find(world)) return *system;
   auto added = std::make_unique<PhysicsSystem>();
   PhysicsSystem& system = *added;
   system.impl_->ownerWorld = &world;
+  Registry().emplace_back(&world, &system);
   world.AddSystem(std::move(added));
   return system;
 }
 
-PhysicsSystem* PhysicsSystem::Find(World& world) { return world.GetSystem<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::Find(World& world) {
+  for (const auto& [w, system] : Registry())
+    if (w == &world) return system;
+  return nullptr;
+}
 
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
@@ -1051,8 +1119,15 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, 
   btVector3 from = B(origin), to = B(origin + direction * maxDistance);
   RayCollector collector(&m, mask, from, to, false);
   m.world.rayTest(from, to, collector);
-  if (collector.found.empty()) return false;
-  const auto& f = collector.found[0];
+  const btVector3 unit = B(direction);
+  for (ColliderEntry* e : m.treeEntries) {
+    if (!(mask & (1u << (e->layer & 31))) || !Impl::Live(*e)) continue;
+    float fraction = collector.best.entry ? float(collector.best.fraction) : 1.0f;
+    btVector3 normal;
+    if (m.TreeRaycast(*e, from, unit, maxDistance, fraction, normal)) collector.best = {e, fraction, normal};
+  }
+  if (!collector.best.entry) return false;
+  const auto& f = collector.best;
   FillHit(hit, *f.entry, origin + direction * (maxDistance * f.fraction), V(f.normal), maxDistance * f.fraction);
   return hit.collider != nullptr;
 }
@@ -1065,6 +1140,13 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(Vector3 origin, Vector3 direct
   btVector3 from = B(origin), to = B(origin + direction * maxDistance);
   RayCollector collector(&m, mask, from, to, true);
   m.world.rayTest(from, to, collector);
+  const btVector3 unit = B(direction);
+  for (ColliderEntry* e : m.treeEntries) {
+    if (!(mask & (1u << (e->layer & 31))) || !Impl::Live(*e)) continue;
+    float fraction = 1.0f;
+    btVector3 normal;
+    if (m.TreeRaycast(*e, from, unit, maxDistance, fraction, normal)) collector.found.push_back({e, fraction, normal});
+  }
   std::sort(collector.found.begin(), collector.found.end(),
             [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   for (const auto& f : collector.found) {

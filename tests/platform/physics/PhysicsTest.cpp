@@ -149,6 +149,42 @@ TEST_F(PhysicsTest, CastsAndOverlapsSkipTriggersAndReportEachColliderOnce) {
   EXPECT_EQ(hit.rigidbodyObject, &body);
 }
 
+TEST_F(PhysicsTest, MeshCollidersAreHitFromBothSidesAndCarryBodies) {
+  // A 4 x 4 m square at z = 5, and a floor made of two triangles.
+  GameObject& panel = world.CreateObject("Panel");
+  panel.SetLayer(12);
+  panel.transform().SetPosition({0, 0, 5});
+  panel.AddComponent<MeshCollider>().SetMesh({{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}}, {0, 1, 2, 0, 2, 3});
+  Box("Behind", {0, 0, 8}, {1, 1, 1});
+  GameObject& floor = world.CreateObject("Floor");
+  floor.transform().SetPosition({20, 0, 0});
+  floor.AddComponent<MeshCollider>().SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject, &panel);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 0.2f, 7}, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.gameObject, &panel);
+  EXPECT_NEAR(hit.normal.z, 1.0f, 1e-3f) << "the normal faces the ray's start";
+  ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit, 100, ~(1u << 12)));
+  EXPECT_EQ(hit.gameObject->name(), "Behind");
+  std::vector<RaycastHit> all = Physics::RaycastAll({0, 0.2f, 0}, {0, 0, 1});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].gameObject, &panel);
+
+  // Moving the mesh moves what rays hit.
+  panel.transform().SetPosition({0, 0, 3});
+  Step();
+  ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+
+  GameObject& ball = Ball("Ball", {20, 1, 0}, 0.25f, false);
+  Step(60);
+  EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+}
+
 // The ways a collider leaves a trigger; each must end with exactly one exit.
 enum class Leave { Teleport, DisableCollider, Deactivate, Destroy };
 
