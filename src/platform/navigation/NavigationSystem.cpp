@@ -64,7 +64,8 @@ struct NavigationSystem::Impl {
   Owned<dtCrowd> crowd;
   dtQueryFilter filter;
   int polygons = 0;
-  bool dirty = true;  // a scene changed since the last build
+  bool dirty = true;     // a scene changed since the last build
+  bool loading = false;  // between a scene's unloading and the end of the next one's build
   World* world = nullptr;
 
   struct AgentEntry {
@@ -570,9 +571,15 @@ bool NavigationSystem::Build() {
   return built;
 }
 
-void NavigationSystem::OnSceneUnloaded() { impl_->dirty = true; }
+void NavigationSystem::OnSceneUnloaded() {
+  impl_->dirty = true;
+  impl_->loading = true;
+}
 
-void NavigationSystem::OnSceneLoaded() { Build(); }
+void NavigationSystem::OnSceneLoaded() {
+  impl_->loading = false;
+  Build();
+}
 
 void NavigationSystem::OnNavigation() { Update(Time::deltaTime()); }
 
@@ -589,6 +596,7 @@ void NavigationSystem::Add(NavMeshAgent& agent) {
   entry.ref = Ref<NavMeshAgent>(agent);
   agent.navigationHandle = entry.id;
   auto& stored = m.agents[entry.id] = entry;
+  if (m.loading) return;  // placed when the scene's mesh is built
   if (m.dirty) {
     Build();  // places this agent with the others
     return;

@@ -9,8 +9,9 @@
 // bodies' objects). Disabling, deactivating or destroying a collider ends its
 // trigger contacts with an exit at once.
 //
-// Shape values (size, radius, height, mesh) are read when the collider is
-// enabled; after changing them at run time, call Refresh().
+// Shape values (size, radius, height, centre, trigger flag, scale) are watched:
+// an edit takes effect at the next physics step, or at the first cast of the
+// next frame. After editing a mesh's vertices in place, call Refresh().
 
 #include <cstdint>
 #include <vector>

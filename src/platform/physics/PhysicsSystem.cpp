@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,22 +79,23 @@ struct ColliderEntry : Owner {
   std::unique_ptr<TriangleTree> tree;         // static meshes: the tree rays walk
   BodyEntry* body = nullptr;                   // the body it moves with, if registered
   uint64_t version = 0;                        // transform version last handed to Bullet
-  std::vector<float> signature;                // shape values last built, to notice edits
+  std::array<float, 23> signature{};            // shape values last built, to notice edits
 };
 
-// The values a collider's Bullet shape is built from.
-std::vector<float> ShapeSignature(const Collider& collider) {
+// The values a collider's Bullet shape is built from (a mesh by its sizes and end vertices).
+std::array<float, 23> ShapeSignature(const Collider& collider) {
   ColliderShape s = collider.shape();
   Vector3 scale = collider.transform().lossyScale();
-  std::vector<float> out{float(int(s.kind)), s.size.x, s.size.y, s.size.z, s.radius, s.height, float(s.direction),
-                         scale.x, scale.y, scale.z, collider.isTrigger ? 1.0f : 0.0f, s.convex ? 1.0f : 0.0f,
-                         s.center.x, s.center.y, s.center.z};
-  if (s.kind == ColliderShape::Kind::Mesh) {
-    out.push_back(s.vertices ? float(s.vertices->size()) : 0);
-    out.push_back(s.triangles ? float(s.triangles->size()) : 0);
-    if (s.vertices && !s.vertices->empty()) {
+  std::array<float, 23> out{float(int(s.kind)), s.size.x, s.size.y, s.size.z, s.radius, s.height, float(s.direction),
+                            scale.x, scale.y, scale.z, collider.isTrigger ? 1.0f : 0.0f, s.convex ? 1.0f : 0.0f,
+                            s.center.x, s.center.y, s.center.z};
+  if (s.kind == ColliderShape::Kind::Mesh && s.vertices && s.triangles) {
+    out[15] = float(s.vertices->size());
+    out[16] = float(s.triangles->size());
+    if (!s.vertices->empty()) {
       const Vector3 first = s.vertices->front(), last = s.vertices->back();
-      out.insert(out.end(), {first.x, first.y, first.z, last.x, last.y, last.z});
+      out[17] = first.x, out[18] = first.y, out[19] = first.z;
+      out[20] = last.x, out[21] = last.y, out[22] = last.z;
     }
   }
   return out;

@@ -117,7 +117,7 @@ int DateTime::Second() const { return static_cast<int>(ticks_ / TicksPerSecond %
 
 std::string DateTime::Format() const {
   const Civil date = CivilFromDays(ticks_ / TicksPerDay - EpochDays);
-  char text[32];
+  char text[80];  // room for any int, so the format can never be cut
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day, Hour(),
                 Minute(), Second());
   return text;

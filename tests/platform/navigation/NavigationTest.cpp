@@ -63,6 +63,36 @@ struct NavigationTest : ::testing::Test {
   }
 };
 
+TEST(NavigationSceneTest, TheMeshIsBuiltWhenASceneLoadsAndPooledAgentsJoinIt) {
+  World world;
+  NavigationSystem& navigation = NavigationSystem::Of(world);
+  world.RegisterScene("GameScene", [](World& w) {
+    GameObject& level = w.CreateObject("Level_1");
+    level.AddComponent<NavMeshSource>();
+    GameObject& floor = w.CreateObject("Floor", &level);
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    w.CreateObject("Walker").AddComponent<NavMeshAgent>();
+    GameObject& pooled = w.CreateObject("Pooled");
+    pooled.transform().SetPosition({3, 0, 3});
+    pooled.AddComponent<NavMeshAgent>();
+    pooled.SetActive(false);
+  });
+  ASSERT_TRUE(world.LoadScene("GameScene"));
+  world.ApplyPendingLoad();
+  EXPECT_TRUE(navigation.HasMesh());
+  NavMeshAgent* walker = world.Find("Walker")->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(walker->isOnNavMesh());
+  EXPECT_TRUE(walker->SetDestination({5, 0, 0}));
+
+  GameObject* pooled = world.FindIncludingInactive("Pooled");
+  pooled->SetActive(true);
+  NavMeshAgent* agent = pooled->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->SetDestination({-5, 0, -5}));
+  EXPECT_NEAR(agent->remainingDistance(), Vector3::Distance({3, 0, 3}, {-5, 0, -5}), 0.2f);
+}
+
 TEST_F(NavigationTest, AgentWalksAroundAWallToItsGoalFacingItsWay) {
   Solid("Wall", {0, 1.5f, 0}, {12, 3, 0.4f});
   ASSERT_TRUE(NavMesh::Build());
