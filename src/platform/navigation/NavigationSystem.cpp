@@ -397,8 +397,9 @@ struct NavigationSystem::Impl {
   }
 
   AgentEntry* Find(const NavMeshAgent& agent) {
+    // A copy made by Instantiate carries its original's handle: check the owner too.
     auto it = agents.find(agent.navigationHandle);
-    return it == agents.end() ? nullptr : &it->second;
+    return it == agents.end() || it->second.ref.Get() != &agent ? nullptr : &it->second;
   }
 
   bool Request(AgentEntry& entry, NavMeshAgent& agent, Vector3 target) {
@@ -590,7 +591,7 @@ void NavigationSystem::Update(float seconds) {
 
 void NavigationSystem::Add(NavMeshAgent& agent) {
   Impl& m = *impl_;
-  if (agent.navigationHandle && m.agents.count(agent.navigationHandle)) return;
+  if (m.Find(agent)) return;
   Impl::AgentEntry entry;
   entry.id = m.nextId++;
   entry.ref = Ref<NavMeshAgent>(agent);
@@ -610,7 +611,7 @@ void NavigationSystem::Remove(NavMeshAgent& agent) {
   agent.navigationHandle = 0;
   agent.onMesh_ = false;
   agent.velocity_ = Vector3::Zero();
-  if (it == m.agents.end()) return;
+  if (it == m.agents.end() || it->second.ref.Get() != &agent) return;
   if (m.crowd && it->second.crowdIndex >= 0) m.crowd->removeAgent(it->second.crowdIndex);
   m.agents.erase(it);
 }

@@ -178,6 +178,7 @@ struct PhysicsSystem::Impl {
       if (collider->object) world.removeCollisionObject(collider->object.get());
     colliders.clear();
     bodies.clear();
+    world.getPairCache()->setOverlapFilterCallback(nullptr);
   }
 
   bool LayersCollide(int a, int b) const { return (collisionMatrix[a & 31] >> (b & 31)) & 1u; }
@@ -190,9 +191,19 @@ struct PhysicsSystem::Impl {
     auto it = bodies.find(id);
     return it == bodies.end() ? nullptr : it->second.get();
   }
+  // The entries of a component. A copy made by Instantiate carries its
+  // original's handle, so the entry must also point back at the component.
+  ColliderEntry* EntryOf(const Collider& collider) {
+    ColliderEntry* e = FindCollider(collider.physicsHandle);
+    return e && e->ref.Get() == &collider ? e : nullptr;
+  }
+  BodyEntry* EntryOf(const Rigidbody& rb) {
+    BodyEntry* e = FindBody(rb.physicsHandle);
+    return e && e->ref.Get() == &rb ? e : nullptr;
+  }
   BodyEntry* RegisteredBodyOf(const Collider& collider) {
     Rigidbody* rb = collider.attachedRigidbody();
-    return rb ? FindBody(rb->physicsHandle) : nullptr;
+    return rb ? EntryOf(*rb) : nullptr;
   }
 
   // The collider a Bullet object (and child index, for bodies) stands for.
@@ -465,10 +476,10 @@ struct PhysicsSystem::Impl {
     Joint* joint = entry.ref.Get();
     if (!joint || !joint->IsActiveAndEnabled()) return;
     Rigidbody* own = joint->GetComponent<Rigidbody>();
-    BodyEntry* a = own ? FindBody(own->physicsHandle) : nullptr;
+    BodyEntry* a = own ? EntryOf(*own) : nullptr;
     if (!a) return;
     Rigidbody* other = joint->connectedBody.Get();
-    BodyEntry* b = other ? FindBody(other->physicsHandle) : nullptr;
+    BodyEntry* b = other ? EntryOf(*other) : nullptr;
     if (other && !b) return;
     const Vector3 scale = joint->transform().lossyScale();
     const btVector3 pivotA = B(Vector3::Scale(joint->anchor, scale));
@@ -939,7 +950,7 @@ size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
 
 void PhysicsSystem::Add(Collider& collider) {
   Impl& m = *impl_;
-  if (collider.physicsHandle && m.FindCollider(collider.physicsHandle)) return;
+  if (m.EntryOf(collider)) return;
   auto entry = std::make_unique<ColliderEntry>();
   entry->id = m.nextId++;
   entry->ref = Ref<Collider>(collider);
@@ -954,7 +965,7 @@ void PhysicsSystem::Add(Collider& collider) {
 
 void PhysicsSystem::Remove(Collider& collider) {
   Impl& m = *impl_;
-  ColliderEntry* entry = m.FindCollider(collider.physicsHandle);
+  ColliderEntry* entry = m.EntryOf(collider);
   collider.physicsHandle = 0;
   if (!entry) return;
   const uint32_t id = entry->id;
@@ -967,7 +978,7 @@ void PhysicsSystem::Remove(Collider& collider) {
 
 void PhysicsSystem::Refresh(Collider& collider) {
   Impl& m = *impl_;
-  ColliderEntry* entry = m.FindCollider(collider.physicsHandle);
+  ColliderEntry* entry = m.EntryOf(collider);
   if (!entry) return;
   if (collider.isTrigger != entry->trigger && !entry->character) {
     // Changing sides ends the contacts of the old kind.
@@ -983,7 +994,7 @@ void PhysicsSystem::Refresh(Collider& collider) {
 
 void PhysicsSystem::Add(Rigidbody& rb) {
   Impl& m = *impl_;
-  if (rb.physicsHandle && m.FindBody(rb.physicsHandle)) return;
+  if (m.EntryOf(rb)) return;
   auto entry = std::make_unique<BodyEntry>();
   BodyEntry& body = *entry;
   body.isBody = true;
@@ -1000,7 +1011,7 @@ void PhysicsSystem::Add(Rigidbody& rb) {
   // Colliders already registered below this body now move with it.
   std::vector<ColliderEntry*> adopt;
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-    if (ColliderEntry* e = m.FindCollider(c->physicsHandle); e && c->attachedRigidbody() == &rb) adopt.push_back(e);
+    if (ColliderEntry* e = m.EntryOf(*c); e && c->attachedRigidbody() == &rb) adopt.push_back(e);
   for (ColliderEntry* e : adopt) {
     if (e->body) m.Detach(*e);
     e->body = &body;
@@ -1020,7 +1031,7 @@ void PhysicsSystem::Add(Rigidbody& rb) {
 
 void PhysicsSystem::Remove(Rigidbody& rb) {
   Impl& m = *impl_;
-  BodyEntry* body = m.FindBody(rb.physicsHandle);
+  BodyEntry* body = m.EntryOf(rb);
   rb.physicsHandle = 0;
   if (!body) return;
   m.DropJointsOf(body->id);
@@ -1043,7 +1054,7 @@ void PhysicsSystem::Remove(Rigidbody& rb) {
 
 void PhysicsSystem::Add(Joint& joint) {
   Impl& m = *impl_;
-  if (joint.physicsHandle && m.joints.count(joint.physicsHandle)) return;
+  if (auto it = m.joints.find(joint.physicsHandle); it != m.joints.end() && it->second->ref.Get() == &joint) return;
   auto entry = std::make_unique<JointEntry>();
   entry->id = m.nextId++;
   entry->ref = Ref<Joint>(joint);
@@ -1057,14 +1068,14 @@ void PhysicsSystem::Remove(Joint& joint) {
   Impl& m = *impl_;
   auto it = m.joints.find(joint.physicsHandle);
   joint.physicsHandle = 0;
-  if (it == m.joints.end()) return;
+  if (it == m.joints.end() || it->second->ref.Get() != &joint) return;
   if (it->second->constraint) m.world.removeConstraint(it->second->constraint.get());
   m.joints.erase(it);
 }
 
 void PhysicsSystem::SetBodyPlacement(Rigidbody& rb, const Vector3*, const Quaternion*) {
   Impl& m = *impl_;
-  BodyEntry* body = m.FindBody(rb.physicsHandle);
+  BodyEntry* body = m.EntryOf(rb);
   if (!body) return;
   btRigidBody& b = *body->body;
   b.setWorldTransform(m.BodyTransform(rb));
@@ -1218,7 +1229,7 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 centre, float radius
 
 int PhysicsSystem::Move(CharacterController& controller, Vector3 motion) {
   Impl& m = *impl_;
-  ColliderEntry* entry = m.FindCollider(controller.physicsHandle);
+  ColliderEntry* entry = m.EntryOf(controller);
   if (!entry || !entry->object) return CollisionNone;
   m.SyncForQueries();
   auto* capsule = static_cast<btConvexShape*>(entry->shape.get());

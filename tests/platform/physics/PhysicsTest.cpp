@@ -251,6 +251,22 @@ TEST_F(PhysicsTest, DestroyingABodyMidFrameRemovesItAndNoCallbackReachesIt) {
   EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 3.0f, Physics::AllLayers));
 }
 
+TEST_F(PhysicsTest, CopiesOfLiveObjectsGetTheirOwnBodies) {
+  GameObject& original = Ball("Crate", {0, 0, 5}, 0.5f, true);
+  GameObject& copy = world.Instantiate(original, Vector3{3, 0, 5}, Quaternion::Identity());
+  PhysicsSystem* system = PhysicsSystem::Find(world);
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->bodyCount(), 2u);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject, &copy);
+  world.Destroy(copy);
+  Step();
+  EXPECT_EQ(system->bodyCount(), 1u);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject, &original) << "removing the copy leaves the original in place";
+}
+
 TEST_F(PhysicsTest, ExplosionPushesAwayLessFartherOutAndNotBeyondItsRadius) {
   const Vector3 centre{0, 0, 0};
   GameObject& close = Ball("Close", {2, 0, 0}, 0.2f, false, false);
