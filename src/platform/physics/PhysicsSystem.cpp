@@ -408,6 +408,7 @@ struct PhysicsSystem::Impl {
   }
 
   void ApplyMass(BodyEntry& body, Rigidbody& rb) {
+    const bool wasKinematic = body.mass >= 0 && body.kinematic;
     body.kinematic = rb.isKinematic;
     body.mass = rb.mass;
     body.useGravity = rb.useGravity;
@@ -431,6 +432,13 @@ struct PhysicsSystem::Impl {
       b.setCollisionFlags(b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
       b.forceActivationState(ACTIVE_TAG);
       b.updateInertiaTensor();
+      if (wasKinematic) {
+        // A body let go (a ragdoll switched on) starts at rest; the following
+        // velocity a kinematic body had is not carried over.
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        rb.velocity_ = rb.angularVelocity_ = Vector3::Zero();
+      }
     }
     b.setDamping(std::clamp(rb.drag * 0.02f, 0.0f, 1.0f), std::clamp(rb.angularDrag * 0.02f, 0.0f, 1.0f));
     b.setFlags(rb.useGravity ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
@@ -638,7 +646,12 @@ struct PhysicsSystem::Impl {
       }
       btRigidBody& b = *body->body;
       if (rb->transform().version() != body->version) {
+        const btVector3 previous = b.getWorldTransform().getOrigin();
         b.setWorldTransform(BodyTransform(*rb));
+        // A kinematic body that jumps more than a metre in one step was placed,
+        // not moved: it gets no velocity to push others with.
+        if (body->kinematic && (b.getWorldTransform().getOrigin() - previous).length() > 1.0f)
+          b.setInterpolationWorldTransform(b.getWorldTransform());
         if (!body->kinematic) {
           b.setInterpolationWorldTransform(b.getWorldTransform());
           b.activate(true);

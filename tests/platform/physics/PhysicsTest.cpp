@@ -342,6 +342,20 @@ TEST_F(PhysicsTest, BodiesFallAndCollideKinematicOnesFollowTheirTransforms) {
   Step();
   ASSERT_TRUE(Physics::Raycast({-5, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.gameObject, &mover);
+
+  // A ragdoll switch: the kinematic body becomes dynamic at the next step and falls.
+  mover.GetComponent<Rigidbody>()->isKinematic = false;
+  Step(100);
+  EXPECT_NEAR(mover.transform().position().y, 0.5f, 0.05f);
+
+  // Resting bodies fall asleep; a force wakes them.
+  Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+  Step(200);
+  EXPECT_TRUE(rb.IsSleeping());
+  rb.AddForce({0, 50, 0}, ForceMode::Impulse);
+  Step();
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_GT(rb.velocity().y, 1.0f);
 }
 
 TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
