@@ -162,6 +162,15 @@ void BM_SixtyAgentsChasingOneTarget(benchmark::State& state) {
     }
     navigation.Update(1.0f / 60);
   }
+  // How the chase went: agents on the mesh, and their mean path length to the target.
+  float remaining = 0;
+  int onMesh = 0;
+  for (NavMeshAgent* a : agents) {
+    remaining += a->remainingDistance();
+    onMesh += a->isOnNavMesh() ? 1 : 0;
+  }
+  state.counters["onMesh"] = onMesh;
+  state.counters["meanRemaining"] = remaining / float(agents.size());
 }
 BENCHMARK(BM_SixtyAgentsChasingOneTarget)->Unit(benchmark::kMillisecond);
 
