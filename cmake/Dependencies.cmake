@@ -21,3 +21,15 @@ endif()
 
 # Interface text: fontconfig finds the fonts; stb_truetype (header only) rasterises them.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# --- physics and navigation ---------------------------------------------------
+# Bullet through its pkg-config file (its CMake config is not relocatable on Debian).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Recast/Detour/DetourCrowd ship no CMake or pkg-config file: wrap them by hand.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(Recast::${lib} UNKNOWN IMPORTED)
+  set_target_properties(Recast::${lib} PROPERTIES
+    IMPORTED_LOCATION ${RECAST_${lib}_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+endforeach()

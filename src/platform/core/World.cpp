@@ -634,7 +634,7 @@ void World::UnloadScene() {
       marked_.push_back(root);
     }
   FreeMarked();
-  for (auto& system : systems_) system->OnSceneUnloaded();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded();
 }
 
 void World::BuildScene(const std::string& name) {
@@ -645,7 +645,7 @@ void World::BuildScene(const std::string& name) {
   BeginBuild();
   builder(*this);
   EndBuild();
-  for (auto& system : systems_) system->OnSceneLoaded();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded();
 }
 
 void World::ApplyPendingLoad() {
@@ -712,10 +712,10 @@ void World::RunFrameTicks(int64_t unscaledTicks) {
   c.timeTicks += scaled;
 
   // 1. input, starts
-  for (auto& s : systems_) s->OnInput();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
   StartPending();
   // 2. pointer events
-  for (auto& s : systems_) s->OnPointerEvents();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPointerEvents();
   // 3. physics steps
   c.fixedAccumulatorTicks += scaled;
   while (c.fixedAccumulatorTicks >= Time::FixedStepTicks) {
@@ -723,28 +723,28 @@ void World::RunFrameTicks(int64_t unscaledTicks) {
     c.fixedTimeTicks += Time::FixedStepTicks;
     c.inFixedStep = true;
     CallPhase(&Component::OnFixedUpdate, &Component::skipFixedUpdate_);
-    for (auto& s : systems_) s->OnPhysicsStep(Time::fixedDeltaTime());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(Time::fixedDeltaTime());
     c.inFixedStep = false;
   }
   // 4. update
   CallPhase(&Component::OnUpdate, &Component::skipUpdate_);
   // 5. navigation, sequences
-  for (auto& s : systems_) s->OnNavigation();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNavigation();
   ResumeSequences(false);
   // 6. animation
-  for (auto& s : systems_) s->OnAnimation();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimation();
   // 7. late update
   CallPhase(&Component::OnLateUpdate, &Component::skipLateUpdate_);
   // 8. drawing
-  for (auto& s : systems_) s->OnDraw();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw();
   CallPhase(&Component::OnGui, &Component::skipGui_);
-  for (auto& s : systems_) s->OnPresent();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPresent();
   // 9. end of frame
   ResumeSequences(true);
   // 10. frees, commit, scene load
   ProcessDelayedDestroys();
   FreeMarked();
-  for (auto& s : systems_) s->OnEndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();
   if (!pendingScene_.empty() && c.frameCount >= pendingSceneFrame_) ApplyPendingLoad();
 }
 

@@ -152,6 +152,7 @@ class World {
   void EndBuild();
 
   // --- frame loop -------------------------------------------------------------
+  /// Adds a system; safe also from inside a frame (it joins the phases still to come).
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class T> T* GetSystem() const {
     for (const auto& s : systems_)

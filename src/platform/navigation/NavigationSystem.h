@@ -1,0 +1,54 @@
+#pragma once
+// The navigation engine system of a world: builds the mesh, keeps the crowd
+// of agents and moves them in the frame's navigation phase. A world gets its
+// system the first time one is needed; create it at start-up (Of) so that the
+// mesh is built as each scene loads rather than at the first agent's need.
+
+#include <memory>
+
+#include "platform/core/World.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace platform {
+
+class NavMeshAgent;
+
+class NavigationSystem final : public EngineSystem {
+ public:
+  NavigationSystem();
+  ~NavigationSystem() override;
+
+  static NavigationSystem& Of(World& world);
+  static NavigationSystem* Find(World& world);
+
+  void OnNavigation() override;
+  void OnSceneLoaded() override;
+  void OnSceneUnloaded() override;
+
+  NavMeshBuildSettings& settings();
+  /// Builds the mesh from the scene now and puts every agent back on it.
+  bool Build();
+  bool HasMesh() const;
+  int polygonCount() const;
+
+  /// Moves the crowd by `seconds` (the navigation phase calls it with the frame time).
+  void Update(float seconds);
+
+  // Agents, called by NavMeshAgent.
+  void Add(NavMeshAgent& agent);
+  void Remove(NavMeshAgent& agent);
+  bool SetDestination(NavMeshAgent& agent, Vector3 target);
+  void ResetPath(NavMeshAgent& agent);
+  bool Warp(NavMeshAgent& agent, Vector3 position);
+  float RemainingDistance(const NavMeshAgent& agent);
+
+  bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
+  float PathLength(Vector3 from, Vector3 to);
+
+  struct Impl;  // Recast and Detour state; defined with them, never in a header
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

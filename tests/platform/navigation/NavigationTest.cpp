@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/TestSupport.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace platform;
+
+namespace {
+
+// Destroys a target object from its OnUpdate, in the middle of a frame.
+class AgentKiller : public Component {
+  SKORRIN_COMPONENT(AgentKiller)
+ public:
+  Ref<GameObject> target;
+  void OnUpdate() override {
+    if (GameObject* t = target.Get()) Destroy(*t);
+  }
+};
+
+struct NavigationTest : ::testing::Test {
+  World world;
+  GameObject* level = nullptr;
+
+  void SetUp() override {
+    level = &world.CreateObject("Level_1");
+    level->AddComponent<NavMeshSource>();
+    Solid("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  }
+
+  GameObject& Solid(const std::string& name, Vector3 centre, Vector3 size, GameObject* parent = nullptr) {
+    GameObject& o = world.CreateObject(name, parent ? parent : level);
+    o.transform().SetPosition(centre);
+    o.AddComponent<BoxCollider>().size = size;
+    return o;
+  }
+
+  // A wall across the room along x at z = 0, 3 m high, with a gap [gapLow, gapHigh] in x.
+  void WallWithGap(float gapLow, float gapHigh) {
+    float leftWidth = gapLow + 10, rightWidth = 10 - gapHigh;
+    Solid("WallLeft", {-10 + leftWidth / 2, 1.5f, 0}, {leftWidth, 3, 0.2f});
+    Solid("WallRight", {gapHigh + rightWidth / 2, 1.5f, 0}, {rightWidth, 3, 0.2f});
+  }
+
+  NavMeshAgent& Agent(const std::string& name, Vector3 position) {
+    GameObject& o = world.CreateObject(name);
+    o.transform().SetPosition(position);
+    return o.AddComponent<NavMeshAgent>();
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) world.RunFrame(1.0 / 60);
+  }
+};
+
+TEST(NavigationSceneTest, TheMeshIsBuiltWhenASceneLoadsAndPooledAgentsJoinIt) {
+  World world;
+  NavigationSystem& navigation = NavigationSystem::Of(world);
+  world.RegisterScene("GameScene", [](World& w) {
+    GameObject& level = w.CreateObject("Level_1");
+    level.AddComponent<NavMeshSource>();
+    GameObject& floor = w.CreateObject("Floor", &level);
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    w.CreateObject("Walker").AddComponent<NavMeshAgent>();
+    GameObject& pooled = w.CreateObject("Pooled");
+    pooled.transform().SetPosition({3, 0, 3});
+    pooled.AddComponent<NavMeshAgent>();
+    pooled.SetActive(false);
+  });
+  ASSERT_TRUE(world.LoadScene("GameScene"));
+  world.ApplyPendingLoad();
+  EXPECT_TRUE(navigation.HasMesh());
+  NavMeshAgent* walker = world.Find("Walker")->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(walker->isOnNavMesh());
+  EXPECT_TRUE(walker->SetDestination({5, 0, 0}));
+
+  GameObject* pooled = world.FindIncludingInactive("Pooled");
+  pooled->SetActive(true);
+  NavMeshAgent* agent = pooled->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->SetDestination({-5, 0, -5}));
+  EXPECT_NEAR(agent->remainingDistance(), Vector3::Distance({3, 0, 3}, {-5, 0, -5}), 0.2f);
+}
+
+TEST_F(NavigationTest, AgentWalksAroundAWallToItsGoalFacingItsWay) {
+  Solid("Wall", {0, 1.5f, 0}, {12, 3, 0.4f});
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& agent = Agent("Zombie", {0, 0, -4});
+  ASSERT_TRUE(agent.isOnNavMesh());
+  ASSERT_TRUE(agent.SetDestination({0, 0, 4}));
+  EXPECT_TRUE(agent.hasPath());
+  const float planned = agent.remainingDistance();
+  EXPECT_GT(planned, 13.0f) << "known in the frame it is set: around the wall, not through it";
+  EXPECT_LT(planned, 16.0f);
+
+  Transform& t = agent.transform();
+  float widest = 0, lastRemaining = planned;
+  int faced = 0, moving = 0;
+  for (int frame = 0; frame < 60 * 12 && agent.remainingDistance() >= 0.2f; ++frame) {
+    Vector3 before = t.position();
+    Frames(1);
+    Vector3 p = t.position();
+    widest = std::max(widest, std::fabs(p.x));
+    if (std::fabs(p.x) < 6.0f) {
+      EXPECT_FALSE(before.z < -0.2f && p.z > 0.2f) << "crossed the wall at " << p;
+    }
+    Vector3 step = p - before;
+    step.y = 0;
+    if (step.Magnitude() > 0.03f && frame > 30) {
+      ++moving;
+      if (Vector3::Dot(t.forward(), step.Normalized()) > 0.9f) ++faced;
+    }
+    lastRemaining = agent.remainingDistance();
+  }
+  EXPECT_LT(lastRemaining, 0.2f);
+  EXPECT_LT(Vector3::Distance(t.position(), {0, 0, 4}), 0.3f);
+  EXPECT_GT(widest, 5.9f);
+  ASSERT_GT(moving, 60);
+  EXPECT_GT(faced, moving * 9 / 10) << "a moving agent faces its direction of travel";
+}
+
+TEST_F(NavigationTest, AgentsSentThroughOneOpeningDoNotMerge) {
+  WallWithGap(-0.7f, 0.7f);
+  ASSERT_TRUE(NavMesh::Build());
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 6; ++i) {
+    NavMeshAgent& a = Agent("Zombie" + std::to_string(i), {-3.0f + i * 1.2f, 0, -4});
+    ASSERT_TRUE(a.SetDestination({-3.0f + i * 1.2f, 0, 5}));
+    agents.push_back(&a);
+  }
+  float closest = std::numeric_limits<float>::max();
+  for (int frame = 0; frame < 60 * 20; ++frame) {
+    Frames(1);
+    for (size_t i = 0; i < agents.size(); ++i)
+      for (size_t j = i + 1; j < agents.size(); ++j)
+        closest = std::min(closest, Vector3::Distance(agents[i]->transform().position(), agents[j]->transform().position()));
+  }
+  EXPECT_GT(closest, 0.4f) << "agents of radius 0.3 keep apart in the doorway";
+  for (NavMeshAgent* a : agents) {
+    EXPECT_GT(a->transform().position().z, 4.0f) << a->name();
+    EXPECT_LT(a->remainingDistance(), 0.5f) << a->name();
+  }
+}
+
+TEST_F(NavigationTest, AgentsReachARoomThroughAWindowOpening) {
+  // A wall with a window: sill 0.9 m, opening 1.2 x 1.2 m, lintel up to 3 m.
+  WallWithGap(-0.6f, 0.6f);
+  Solid("Sill", {0, 0.45f, 0}, {1.2f, 0.9f, 0.2f});
+  Solid("Lintel", {0, 2.55f, 0}, {1.2f, 0.9f, 0.2f});
+  GameObject& window = world.CreateObject("Window", level);
+  NavMeshLink& link = window.AddComponent<NavMeshLink>();
+  link.startPoint = {0, 0, -0.7f};
+  link.endPoint = {0, 0, 0.7f};
+  ASSERT_TRUE(NavMesh::Build());
+  EXPECT_GT(NavMesh::PathLength({3, 0, -4}, {3, 0, 4}), 8.0f);
+
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 3; ++i) {
+    NavMeshAgent& a = Agent("Zombie" + std::to_string(i), {2.0f + i, 0, -5});
+    ASSERT_TRUE(a.SetDestination({-1.0f + i, 0, 4}));
+    agents.push_back(&a);
+  }
+  Frames(60 * 20);
+  for (NavMeshAgent* a : agents) {
+    EXPECT_GT(a->transform().position().z, 3.5f) << a->name() << " climbed through";
+    EXPECT_LT(a->remainingDistance(), 0.5f) << a->name();
+  }
+
+  // Without the crossing the far room cannot be reached.
+  link.SetEnabled(false);
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& stuck = Agent("Stuck", {3, 0, -4});
+  stuck.SetDestination({3, 0, 4});
+  Frames(60 * 8);
+  EXPECT_LT(stuck.transform().position().z, 0.0f);
+}
+
+TEST_F(NavigationTest, BuildSkipsTriggersBlockersAndBodiesAndTakesInactiveLevels) {
+  // The walkable ground of a second level root that is inactive still counts.
+  GameObject& yard = world.CreateObject("Level_2");
+  yard.AddComponent<NavMeshSource>();
+  Solid("YardFloor", {0, -0.5f, 15}, {20, 1, 10}, &yard);
+  yard.SetActive(false);
+  // Across the room: a trigger, a barricade blocker and a body, none of which is ground or wall.
+  GameObject& trigger = Solid("Trigger", {0, 1.5f, 0}, {20, 3, 0.4f});
+  trigger.GetComponent<BoxCollider>()->isTrigger = true;
+  GameObject& blocker = Solid("Door_Blocker", {0, 1.5f, 2}, {20, 3, 0.4f});
+  blocker.SetLayer(16);
+  GameObject& crate = Solid("Crate", {0, 1.5f, -2}, {20, 3, 0.4f});
+  crate.AddComponent<Rigidbody>().isKinematic = true;
+  // Outside every level root: not part of the mesh.
+  GameObject& loose = world.CreateObject("Loose");
+  loose.transform().SetPosition({0, 1.5f, 4});
+  loose.AddComponent<BoxCollider>().size = {20, 3, 0.4f};
+
+  ASSERT_TRUE(NavMesh::Build());
+  EXPECT_NEAR(NavMesh::PathLength({0, 0, -8}, {0, 0, 8}), 16.0f, 0.3f);
+  EXPECT_NEAR(NavMesh::PathLength({0, 0, -8}, {0, 0, 18}), 26.0f, 0.3f) << "into the inactive level";
+
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0.3f, 15}, hit, 1.0f));
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 40}, hit, 1.0f));
+
+  // A solid wall in the level root does block.
+  Solid("Wall", {0, 1.5f, 6}, {20, 3, 0.4f});
+  ASSERT_TRUE(NavMesh::Build());
+  EXPECT_LT(NavMesh::PathLength({0, 0, -8}, {0, 0, 8}), 14.5f) << "stops at the wall";
+}
+
+TEST_F(NavigationTest, OffMeshPlacesAndDestinationsGoToTheNearestPoint) {
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& agent = Agent("Zombie", {0, 2.0f, 12});
+  ASSERT_TRUE(agent.isOnNavMesh());
+  EXPECT_NEAR(agent.transform().position().y, 0.0f, 0.15f);
+  EXPECT_LT(agent.transform().position().z, 10.0f) << "placed on the mesh";
+
+  ASSERT_TRUE(agent.SetDestination({-30, 0, 0}));
+  Frames(60 * 10);
+  EXPECT_LT(agent.transform().position().x, -9.0f);
+  EXPECT_LT(agent.remainingDistance(), 0.2f);
+}
+
+TEST_F(NavigationTest, StopResetDisableWarpAndBadInput) {
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& agent = Agent("Zombie", {0, 0, -8});
+  ASSERT_TRUE(agent.SetDestination({0, 0, 8}));
+  Frames(30);
+  const float remaining = agent.remainingDistance();
+  EXPECT_LT(remaining, 16.0f);
+
+  agent.SetIsStopped(true);
+  Frames(2);
+  const Vector3 held = agent.transform().position();
+  Frames(30);
+  EXPECT_EQ(agent.transform().position(), held) << "a stopped agent stands at once";
+  EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(held, {0, 0, 8}), 0.05f) << "kept while stopped";
+  agent.SetIsStopped(false);
+  Frames(10);
+  EXPECT_GT(agent.transform().position().z, held.z);
+
+  agent.ResetPath();
+  EXPECT_EQ(agent.remainingDistance(), 0.0f);
+  EXPECT_FALSE(agent.hasPath());
+
+  agent.SetEnabled(false);
+  EXPECT_FALSE(agent.SetDestination({5, 0, 5})) << "a no-op while disabled";
+  agent.SetEnabled(true);
+
+  // Writing the transform teleports the agent; Warp does too.
+  agent.transform().SetPosition({5, 0, 5});
+  Frames(1);
+  EXPECT_LT(Vector3::Distance(agent.transform().position(), {5, 0, 5}), 0.06f);
+  EXPECT_TRUE(agent.Warp({-5, 0, -5}));
+  EXPECT_LT(Vector3::Distance(agent.nextPosition(), {-5, 0, -5}), 0.06f);
+
+  testing_support::LogCapture log;
+  EXPECT_FALSE(agent.SetDestination({std::nanf(""), 0, 0}));
+  EXPECT_FALSE(agent.Warp({0, std::numeric_limits<float>::infinity(), 0}));
+  EXPECT_EQ(log.Warnings().size(), 2u);
+  Frames(5);
+  EXPECT_TRUE(agent.transform().position().IsFinite());
+}
+
+TEST_F(NavigationTest, DestroyingAnAgentMidFrameLeavesTheOthersWalking) {
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& doomed = Agent("Doomed", {-2, 0, -8});
+  NavMeshAgent& other = Agent("Other", {2, 0, -8});
+  doomed.SetDestination({-2, 0, 8});
+  other.SetDestination({2, 0, 8});
+  Frames(10);
+  world.CreateObject("Killer").AddComponent<AgentKiller>().target = Ref<GameObject>(doomed.gameObject());
+  Frames(60 * 6);
+  EXPECT_EQ(world.Find("Doomed"), nullptr);
+  EXPECT_LT(other.remainingDistance(), 0.2f);
+}
+
+}  // namespace
