@@ -17,6 +17,36 @@ namespace platform {
 
 namespace {
 
+// The lit shader comes in variants: POINT_LIGHTS (a constant loop bound, as a
+// software renderer runs every iteration of a loop with a variable bound),
+// PER_PIXEL lighting or lighting at the vertices (cheap; the merged rooms are
+// tessellated finely enough for it), and SHADOWS.
+const char* LitCommon = R"(
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
+uniform int uLit;
+vec3 PointLights(vec3 world, vec3 n) {
+  vec3 light = vec3(0.0);
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPositionRange[i].xyz - world;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPositionRange[i].w, 0.0, 1.0);
+    light += uPointColor[i] * (fall * fall) * max(dot(n, d / max(dist, 0.0001)), 0.0);
+  }
+#endif
+  return light;
+}
+float FogAmount(vec3 world) {
+  return clamp((length(world - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+}
+)";
+
 const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,18 +56,40 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uUvScale;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+#if PER_PIXEL
+out vec3 vWorld;
+out vec3 vNormal;
+#else
+out vec3 vLight;
+out vec3 vSun;
+out float vFog;
+#endif
+#if SHADOWS
 out vec4 vShadow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(uModel) * aNormal;
   vColor = aColor;
   vUv = aUv * uUvScale;
+#if PER_PIXEL
+  vWorld = world.xyz;
+  vNormal = mat3(uModel) * aNormal;
+#else
+  vec3 n = normalize(mat3(uModel) * aNormal);
+  if (uLit != 0) {
+    vLight = uAmbient + PointLights(world.xyz, n);
+    vSun = uSunColor * max(dot(n, -uSunDirection), 0.0);
+  } else {
+    vLight = vec3(1.0);
+    vSun = vec3(0.0);
+  }
+  vFog = FogAmount(world.xyz);
+#endif
+#if SHADOWS
   vShadow = uShadowMatrix * world;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -46,47 +98,43 @@ const char* LitFragment = R"(
 uniform vec4 uBaseColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTexture;
-uniform int uLit;
-uniform vec3 uAmbient;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uShadows;
 uniform highp sampler2DShadow uShadowMap;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+#if PER_PIXEL
+in vec3 vWorld;
+in vec3 vNormal;
+#else
+in vec3 vLight;
+in vec3 vSun;
+in float vFog;
+#endif
+#if SHADOWS
 in vec4 vShadow;
+#endif
 layout(location = 0) out vec4 oColor;
+float Shadow() {
+#if SHADOWS
+  vec3 s = vShadow.xyz / vShadow.w;
+  if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) return texture(uShadowMap, s);
+#endif
+  return 1.0;
+}
 void main() {
   vec4 albedo = uBaseColor * vColor * texture(uTexture, vUv);
-  vec3 color = albedo.rgb;
+#if PER_PIXEL
+  vec3 light = vec3(1.0);
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSunDirection), 0.0);
-    if (uShadows != 0 && sun > 0.0) {
-      vec3 s = vShadow.xyz / vShadow.w;
-      if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) sun *= texture(uShadowMap, s);
-    }
-    vec3 light = uAmbient + uSunColor * sun;
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPositionRange[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / uPointPositionRange[i].w, 0.0, 1.0);
-      light += uPointColor[i] * (fall * fall) * max(dot(n, d / max(dist, 0.0001)), 0.0);
-    }
-    color *= light;
+    light = uAmbient + PointLights(vWorld, n) + uSunColor * max(dot(n, -uSunDirection), 0.0) * Shadow();
   }
-  color += uEmissive;
-  float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(color, uFogColor, fog), albedo.a);
+  float fog = FogAmount(vWorld);
+#else
+  vec3 light = vLight + vSun * Shadow();
+  float fog = vFog;
+#endif
+  oColor = vec4(mix(albedo.rgb * light + uEmissive, uFogColor, fog), albedo.a);
 }
 )";
 
@@ -164,9 +212,9 @@ GLuint Compile(GLenum kind, const std::string& source) {
   return shader;
 }
 
-GLuint Link(bool gles, const char* vertex, const char* fragment) {
+GLuint Link(bool gles, const std::string& vertex, const std::string& fragment, const std::string& defines = "") {
   std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
-  header += "precision highp float;\nprecision highp int;\n";
+  header += "precision highp float;\nprecision highp int;\n" + defines;
   GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
   if (!vs || !fs) return 0;
@@ -210,7 +258,7 @@ GLuint MakeTexture(const Image& image, bool repeat, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   return texture;
 }
@@ -229,8 +277,44 @@ struct GlRenderer::State {
   struct Lit {
     GLuint program = 0;
     GLint model, viewProjection, shadowMatrix, uvScale, baseColor, emissive, texture, lit, ambient, sunDirection,
-        sunColor, pointCount, pointPositionRange, pointColor, cameraPosition, fogColor, fogRange, shadows, shadowMap;
-  } lit;
+        sunColor, pointPositionRange, pointColor, cameraPosition, fogColor, fogRange, shadowMap;
+  };
+  std::map<int, Lit> litVariants;
+  Lit lit;  // the variant of the pass being drawn
+
+  // The lit program for a number of point lights, lighting mode and shadows; compiled on first use.
+  bool SelectLit(int pointLights, bool perPixel, bool shadows) {
+    int key = pointLights * 4 + (perPixel ? 2 : 0) + (shadows ? 1 : 0);
+    auto found = litVariants.find(key);
+    if (found == litVariants.end()) {
+      std::string defines = "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n#define PER_PIXEL " +
+                            (perPixel ? "1" : "0") + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+      Lit variant;
+      variant.program = Link(gles, std::string(LitCommon) + LitVertex, std::string(LitCommon) + LitFragment, defines);
+      GLuint p = variant.program;
+      auto at = [p](const char* name) { return p ? glGetUniformLocation(p, name) : -1; };
+      variant.model = at("uModel");
+      variant.viewProjection = at("uViewProjection");
+      variant.shadowMatrix = at("uShadowMatrix");
+      variant.uvScale = at("uUvScale");
+      variant.baseColor = at("uBaseColor");
+      variant.emissive = at("uEmissive");
+      variant.texture = at("uTexture");
+      variant.lit = at("uLit");
+      variant.ambient = at("uAmbient");
+      variant.sunDirection = at("uSunDirection");
+      variant.sunColor = at("uSunColor");
+      variant.pointPositionRange = at("uPointPositionRange");
+      variant.pointColor = at("uPointColor");
+      variant.cameraPosition = at("uCameraPosition");
+      variant.fogColor = at("uFogColor");
+      variant.fogRange = at("uFogRange");
+      variant.shadowMap = at("uShadowMap");
+      found = litVariants.emplace(key, variant).first;
+    }
+    lit = found->second;
+    return lit.program != 0;
+  }
   GLuint depthProgram = 0;
   GLint depthModel = -1, depthViewProjection = -1;
   GLuint unlitProgram = 0;
@@ -509,6 +593,8 @@ struct GlRenderer::State {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // front faces wind clockwise in our left-handed meshes
 
+    int count = static_cast<int>(std::min<size_t>(frame.pointLights.size(), 8));
+    if (!SelectLit(count, frame.quality.perPixelLighting, shadows)) return;
     glUseProgram(lit.program);
     Upload(&viewProjection.m[0][0], lit.viewProjection);
     Upload(&shadowMatrix.m[0][0], lit.shadowMatrix);
@@ -517,7 +603,6 @@ struct GlRenderer::State {
     glUniform3f(lit.sunDirection, frame.sunDirection.x, frame.sunDirection.y, frame.sunDirection.z);
     glUniform3f(lit.sunColor, sun.x, sun.y, sun.z);
     float positionRange[32] = {}, colors[24] = {};
-    int count = static_cast<int>(std::min<size_t>(frame.pointLights.size(), 8));
     for (int i = 0; i < count; ++i) {
       const PointLightData& p = frame.pointLights[static_cast<size_t>(i)];
       positionRange[i * 4] = p.position.x;
@@ -528,7 +613,6 @@ struct GlRenderer::State {
       colors[i * 3 + 1] = p.color.y;
       colors[i * 3 + 2] = p.color.z;
     }
-    glUniform1i(lit.pointCount, count);
     glUniform4fv(lit.pointPositionRange, 8, positionRange);
     glUniform3fv(lit.pointColor, 8, colors);
     glUniform3f(lit.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
@@ -536,24 +620,15 @@ struct GlRenderer::State {
     bool fog = frame.fog && pass.fog;
     float fogEnd = std::fmax(frame.quality.fogDistance, 1.0f);
     glUniform2f(lit.fogRange, fog ? fogEnd * 0.2f : 1e9f, fog ? fogEnd : 2e9f);
-    glUniform1i(lit.shadows, shadows ? 1 : 0);
     glUniform1i(lit.texture, 0);
     glUniform1i(lit.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
 
-    // Opaque first, then blended meshes.
+    // Opaque first, then blended meshes. The small moving things (models, props)
+    // go before the large static meshes, which come sorted near to far: the
+    // depth test then skips shading the walls behind them.
     for (int blended = 0; blended < 2; ++blended) {
-      for (const MeshDraw& draw : pass.meshes) {
-        if ((draw.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
-        CachedMesh& buffers = MeshBuffers(*draw.mesh);
-        SetMaterial(*draw.material);
-        Upload(&draw.model.m[0][0], lit.model);
-        glBindVertexArray(buffers.vao);
-        glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
-        triangles += buffers.count / 3;
-      }
       Matrix4x4 identity;
       Upload(&identity.m[0][0], lit.model);
       for (const VertexBatch& batch : pass.batches) {
@@ -563,6 +638,16 @@ struct GlRenderer::State {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
         ++drawCalls;
         triangles += static_cast<int>(batch.vertices.size() / 3);
+      }
+      for (const MeshDraw& draw : pass.meshes) {
+        if ((draw.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
+        CachedMesh& buffers = MeshBuffers(*draw.mesh);
+        SetMaterial(*draw.material);
+        Upload(&draw.model.m[0][0], lit.model);
+        glBindVertexArray(buffers.vao);
+        glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+        triangles += buffers.count / 3;
       }
     }
     glDisable(GL_CULL_FACE);
@@ -597,33 +682,12 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
                epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10);
     return;
   }
-  s.lit.program = Link(s.gles, LitVertex, LitFragment);
   s.depthProgram = Link(s.gles, DepthVertex, DepthFragment);
   s.unlitProgram = Link(s.gles, UnlitVertex, UnlitFragment);
   s.compositeProgram = Link(s.gles, CompositeVertex, CompositeFragment);
-  if (!s.lit.program || !s.depthProgram || !s.unlitProgram || !s.compositeProgram) return;
-
-  GLuint p = s.lit.program;
-  auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
-  s.lit.model = at("uModel");
-  s.lit.viewProjection = at("uViewProjection");
-  s.lit.shadowMatrix = at("uShadowMatrix");
-  s.lit.uvScale = at("uUvScale");
-  s.lit.baseColor = at("uBaseColor");
-  s.lit.emissive = at("uEmissive");
-  s.lit.texture = at("uTexture");
-  s.lit.lit = at("uLit");
-  s.lit.ambient = at("uAmbient");
-  s.lit.sunDirection = at("uSunDirection");
-  s.lit.sunColor = at("uSunColor");
-  s.lit.pointCount = at("uPointCount");
-  s.lit.pointPositionRange = at("uPointPositionRange");
-  s.lit.pointColor = at("uPointColor");
-  s.lit.cameraPosition = at("uCameraPosition");
-  s.lit.fogColor = at("uFogColor");
-  s.lit.fogRange = at("uFogRange");
-  s.lit.shadows = at("uShadows");
-  s.lit.shadowMap = at("uShadowMap");
+  if (!s.SelectLit(0, false, false) || !s.SelectLit(0, true, false) || !s.depthProgram || !s.unlitProgram ||
+      !s.compositeProgram)
+    return;
   s.depthModel = glGetUniformLocation(s.depthProgram, "uModel");
   s.depthViewProjection = glGetUniformLocation(s.depthProgram, "uViewProjection");
   s.unlitViewProjection = glGetUniformLocation(s.unlitProgram, "uViewProjection");
@@ -662,7 +726,9 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s.streamVao);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteBuffers(1, &s.streamVbo);
-  for (GLuint program : {s.lit.program, s.depthProgram, s.unlitProgram, s.compositeProgram})
+  for (auto& [key, variant] : s.litVariants)
+    if (variant.program) glDeleteProgram(variant.program);
+  for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -682,9 +748,11 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, s.samples > 1 ? s.msaaFbo : s.sceneFbo);
   glViewport(0, 0, frame.render.width, frame.render.height);
-  glClearColor(0, 0, 0, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.passes.empty() || frame.passes.front().clear != static_cast<int>(CameraClear::Color)) {
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (const CameraPass& pass : frame.passes) s.DrawPass(frame, pass, shadows, shadowMatrix);
   glDisable(GL_DEPTH_TEST);
   if (s.samples > 1) {
@@ -710,7 +778,15 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, frame.screen.width, frame.screen.height);
-  s.Composite(image, image, 0.0f, frame.overlay);
+  if (image == s.sceneColor && frame.overlay.a <= 0) {
+    // No effect to apply: a scaling copy is the cheapest way to the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBlitFramebuffer(0, 0, frame.render.width, frame.render.height, 0, 0, frame.screen.width,
+                      frame.screen.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    s.Composite(image, image, 0.0f, frame.overlay);
+  }
 
   if (!frame.interfaceQuads.empty()) {
     Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(frame.screen.width), 0,

@@ -69,6 +69,45 @@ void Mesh::AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vect
   AddTriangle(a, c, d, color, {0, 0}, {w, h}, {w, 0});
 }
 
+void Mesh::Subdivide(float maxEdge) {
+  if (maxEdge <= 0) return;
+  std::vector<Vertex> out;
+  out.reserve(indices.size());
+  auto mid = [](const Vertex& a, const Vertex& b) {
+    return Vertex{(a.position + b.position) * 0.5f, a.normal, Color::Lerp(a.color, b.color, 0.5f), (a.uv + b.uv) * 0.5f};
+  };
+  float limit = maxEdge * maxEdge;
+  // Splits the longest edge at its middle; triangles sharing that edge split it the same way.
+  auto split = [&](auto& self, const Vertex& a, const Vertex& b, const Vertex& c, int depth) -> void {
+    float ab = (b.position - a.position).SqrMagnitude(), bc = (c.position - b.position).SqrMagnitude(),
+          ca = (a.position - c.position).SqrMagnitude();
+    float longest = std::fmax(ab, std::fmax(bc, ca));
+    if (longest <= limit || depth > 12) {
+      out.insert(out.end(), {a, b, c});
+      return;
+    }
+    if (longest == ab) {
+      Vertex m = mid(a, b);
+      self(self, a, m, c, depth + 1);
+      self(self, m, b, c, depth + 1);
+    } else if (longest == bc) {
+      Vertex m = mid(b, c);
+      self(self, a, b, m, depth + 1);
+      self(self, a, m, c, depth + 1);
+    } else {
+      Vertex m = mid(c, a);
+      self(self, a, b, m, depth + 1);
+      self(self, m, b, c, depth + 1);
+    }
+  };
+  for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    split(split, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], 0);
+  vertices = std::move(out);
+  indices.resize(vertices.size());
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+  ++version_;
+}
+
 void Mesh::Append(const Mesh& other, const Matrix4x4& placement, Color tint) {
   Matrix4x4 normalMatrix = placement.Inverse().Transposed();
   const float(&m)[4][4] = placement.m;

@@ -44,6 +44,9 @@ class Mesh {
                    Vector2 ub = {}, Vector2 uc = {});
   /// Appends a quad a-b-c-d (clockwise seen from the front) as two triangles.
   void AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color = Color::White(), Vector2 uvSize = {1, 1});
+  /// Splits every triangle until no edge is longer than `maxEdge` metres, so that
+  /// lighting computed at the vertices follows a lamp across a large floor.
+  void Subdivide(float maxEdge);
   /// Appends another mesh moved by `placement`, its colours multiplied by `tint`.
   void Append(const Mesh& other, const Matrix4x4& placement, Color tint = Color::White());
 

@@ -54,8 +54,11 @@ int CombineStaticMeshes(GameObject& root) {
     combined.push_back(renderer);
   }
   std::vector<std::pair<std::shared_ptr<Material>, std::shared_ptr<Mesh>>> made;
-  for (const auto& material : order)
-    made.emplace_back(material, MeshBuilder::Merge(parts[material.get()]));
+  for (const auto& material : order) {
+    auto mesh = MeshBuilder::Merge(parts[material.get()]);
+    mesh->Subdivide(2.0f);  // fine enough for lighting at the vertices
+    made.emplace_back(material, mesh);
+  }
   for (MeshRenderer* renderer : combined) renderer->SetEnabled(false);
   for (auto& [material, mesh] : made) {
     GameObject& holder = root.world().CreateObject("Combined " + material->name, &root);

@@ -13,21 +13,22 @@ void QualityPreset::Reflect(Reflector<QualityPreset>& r) {
       .Field("particleDensity", &QualityPreset::particleDensity)
       .Field("fogDistance", &QualityPreset::fogDistance)
       .Field("msaa", &QualityPreset::msaa)
-      .Field("maxPointLights", &QualityPreset::maxPointLights);
+      .Field("maxPointLights", &QualityPreset::maxPointLights)
+      .Field("perPixelLighting", &QualityPreset::perPixelLighting);
 }
 
 // Tuned so that the default preset holds 90 frames per second at 1280 x 720 on
 // a two-thread software renderer; the upper presets are for real GPUs.
 QualitySettings::QualitySettings()
     : presets_{
-          {.name = "Low", .renderScale = 0.5f, .shadowMapSize = 0, .particleDensity = 0.35f, .fogDistance = 28,
-           .msaa = 0, .maxPointLights = 2},
-          {.name = "Medium", .renderScale = 0.75f, .shadowMapSize = 0, .particleDensity = 0.6f, .fogDistance = 36,
-           .msaa = 0, .maxPointLights = 4},
-          {.name = "High", .renderScale = 1.0f, .shadowMapSize = 1024, .particleDensity = 1.0f, .fogDistance = 45,
-           .msaa = 0, .maxPointLights = 8},
+          {.name = "Low", .renderScale = 0.4f, .shadowMapSize = 0, .particleDensity = 0.35f, .fogDistance = 28,
+           .msaa = 0, .maxPointLights = 2, .perPixelLighting = false},
+          {.name = "Medium", .renderScale = 0.5f, .shadowMapSize = 0, .particleDensity = 0.6f, .fogDistance = 36,
+           .msaa = 0, .maxPointLights = 4, .perPixelLighting = false},
+          {.name = "High", .renderScale = 0.75f, .shadowMapSize = 1024, .particleDensity = 1.0f, .fogDistance = 45,
+           .msaa = 0, .maxPointLights = 8, .perPixelLighting = true},
           {.name = "Ultra", .renderScale = 1.0f, .shadowMapSize = 2048, .particleDensity = 1.0f, .fogDistance = 60,
-           .msaa = 4, .maxPointLights = 8},
+           .msaa = 4, .maxPointLights = 8, .perPixelLighting = true},
       } {}
 
 std::vector<std::string> QualitySettings::names() const {

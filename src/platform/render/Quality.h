@@ -25,6 +25,8 @@ struct QualityPreset {
   int msaa = 0;
   /// Point lights that shine at once (the nearest to the main camera win).
   int maxPointLights = 4;
+  /// Light each pixel (true) or each vertex, which is cheaper.
+  bool perPixelLighting = true;
 
   static void Reflect(Reflector<QualityPreset>& r);
 };

@@ -279,7 +279,8 @@ void BuildRenderBenchScene(World& world) {
   };
   for (int i = 0; i < 40; ++i) {
     int r = i % 10;
-    BuildModel(world, {r * 8.2f + (i / 10 - 1.5f) * 1.6f, 0, (i / 10 % 2 ? 1.0f : -1.0f)}, i, parts, skins);
+    // Four to a room, walking circles around points 2 m and more ahead of the player.
+    BuildModel(world, {r * 8.2f + (i / 10) * 1.3f - 0.6f, 0, (i / 10 % 2 ? 1.2f : -1.2f)}, i, parts, skins);
   }
 
   GameObject& moon = world.CreateObject("Moon");

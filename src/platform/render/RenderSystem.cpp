@@ -51,6 +51,11 @@ Frustum FrustumOf(const Matrix4x4& m) {
            plane(r3, r2, -1)}};
 }
 
+float DistanceToBox(Vector3 p, const Bounds& b) {
+  Vector3 d = Vector3::Max(Vector3::Max(b.Min() - p, p - b.Max()), Vector3::Zero());
+  return d.Magnitude();
+}
+
 const Material& DefaultMaterial() {
   static const Material material = [] {
     Material m;
@@ -224,6 +229,7 @@ void RenderSystem::ComputeVisibility() {
     Quaternion rotation = camera->transform().rotation();
     Vector3 camRight = rotation * Vector3::Right(), camUp = rotation * Vector3::Up();
     Vector3 camForward = rotation * Vector3::Forward();
+    float fogEnd = settings_.fog && camera->fog ? std::fmax(frame.quality.fogDistance, 1.0f) : 0.0f;
 
     struct Effect {
       float distance;
@@ -245,6 +251,8 @@ void RenderSystem::ComputeVisibility() {
       r->visible_ = true;
       ++stats_.visibleRenderers;
       if (!gl_) continue;
+      // Wholly inside the fog: visible to the frustum test, but nothing to draw.
+      if (fogEnd > 0 && DistanceToBox(pass.position, bounds[i]) > fogEnd) continue;
 
       if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
         if (!mr->mesh || mr->mesh->indices.empty()) continue;
@@ -340,6 +348,11 @@ void RenderSystem::ComputeVisibility() {
           endEffect();
         }
       }
+      // Near meshes first: the depth test then spares the shading of what they hide.
+      std::stable_sort(pass.meshes.begin(), pass.meshes.end(), [&](const MeshDraw& a, const MeshDraw& b) {
+        return DistanceToBox(pass.position, TransformBounds(a.mesh->bounds(), a.model)) <
+               DistanceToBox(pass.position, TransformBounds(b.mesh->bounds(), b.model));
+      });
       std::stable_sort(effects.begin(), effects.end(),
                        [](const Effect& a, const Effect& b) { return a.distance > b.distance; });
       for (const Effect& e : effects) {

@@ -2,6 +2,7 @@
 // renderer through SDL's offscreen driver: no display needed).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -205,7 +206,10 @@ TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   REQUIRE_GL(scene);
   scene.AddBox("Box", {0, 0, 4}, Color::Red());
   scene.renderer->quality().SetLevelByName("Low");
-  EXPECT_EQ(scene.renderer->renderSize(), (PixelSize{Width / 2, Height / 2}));
+  float scale = scene.renderer->quality().current().renderScale;
+  ASSERT_LT(scale, 1.0f);
+  EXPECT_EQ(scene.renderer->renderSize(),
+            (PixelSize{static_cast<int>(std::lround(Width * scale)), static_cast<int>(std::lround(Height * scale))}));
   // The image keeps the window's size and still shows the scene at the lower scale.
   const Image& image = scene.Frame();
   EXPECT_EQ(image.width, Width);
