@@ -1,5 +1,6 @@
 // Offscreen drawing on OpenGL 3.3 core and OpenGL ES 3.0 (Mesa's software
 // renderer through SDL's offscreen driver: no display needed).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,13 +12,27 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffects.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderApp.h"
 #include "platform/render/Screenshot.h"
 
 using namespace platform;
 
+// Mesa keeps a few driver allocations for the life of the process. Its
+// libraries stay loaded here so that the leak checker can name (and skip) them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
+
 namespace {
+
+[[maybe_unused]] const bool mesaPinned = [] {
+  for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"})
+    ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  return true;
+}();
 
 constexpr int Width = 320, Height = 180;
 const Color Background{0.0f, 0.0f, 0.25f};
@@ -169,6 +184,10 @@ TEST(RenderOffscreen, ItemsCameraDrawsOverTheWorld) {
   itemsCamera.clearFlags = CameraClear::DepthOnly;
   itemsCamera.cullingMask = 1u << 8;
   itemsCamera.fieldOfView = 40;
+  // A moon with shadows runs the shadow pass on ES too (the boxes are unlit).
+  GameObject& moon = scene.world->CreateObject("Moon");
+  moon.transform().SetEulerAngles({50, 30, 0});
+  moon.AddComponent<Light>().type = LightType::Directional;
   MeshRenderer& gun = scene.AddBox("Gun", {0, 0, 2.0f}, Color::Red(), 8);
   gun.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
 
@@ -199,6 +218,20 @@ TEST(RenderOffscreen, OverlayAndInterfaceLayerCoverTheWorld) {
   EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red()));
   // Quads last one frame: the interface submits them again each frame.
   EXPECT_TRUE(Near(At(scene.Frame(), 30, 20), Background));
+}
+
+TEST(RenderOffscreen, MotionBlurKeepsPartOfThePreviousImage) {
+  OffscreenScene scene(GlApi::Es30);
+  REQUIRE_GL(scene);
+  MeshRenderer& box = scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  auto& effects = scene.camera->gameObject().AddComponent<ImageEffects>();
+  effects.motionBlur = 0.9f;
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Red()));
+  box.transform().SetPosition({0, 50, 4});  // gone from view at once
+  Pixel smear = At(scene.Frame(), Width / 2, Height / 2);
+  EXPECT_GT(smear.r, 200);  // 90 % of the last image
+  effects.motionBlur = 0;
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Background));
 }
 
 TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderApp.h"
+#include "platform/render/TrailRenderer.h"
 
 using namespace platform;
 
@@ -142,6 +143,26 @@ TEST_F(HeadlessScene, QualityPresetsSwitchAtOnceAndClampBadLevels) {
   // Presets rise in cost.
   for (int level = 1; level < 4; ++level)
     EXPECT_GE(quality.presets()[level].renderScale, quality.presets()[level - 1].renderScale);
+}
+
+TEST_F(HeadlessScene, TrailKeepsRecentPositionsOnly) {
+  GameObject& tracer = world.CreateObject("Tracer");
+  auto& trail = tracer.AddComponent<TrailRenderer>();
+  trail.time = 0.25f;
+  for (int i = 0; i < 30; ++i) {  // 0.5 s at 1/60 s, moving 0.1 m a frame
+    tracer.transform().SetPosition({0, 1.65f, 2 + i * 0.1f});
+    Frame();
+  }
+  // Points older than 0.25 s are gone: about 15 frames' worth remain.
+  ASSERT_GE(trail.points().size(), 14u);
+  EXPECT_LE(trail.points().size(), 17u);
+  EXPECT_EQ(trail.points().back().position, (Vector3{0, 1.65f, 4.9f}));
+  EXPECT_TRUE(trail.isVisible());
+  // Standing still adds nothing new; the trail then drains away.
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_LE(trail.points().size(), 1u);
+  tracer.SetActive(false);
+  EXPECT_TRUE(trail.points().empty());
 }
 
 TEST_F(HeadlessScene, ScreenshotWithoutAWindowFailsCleanly) {
