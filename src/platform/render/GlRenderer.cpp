@@ -322,7 +322,7 @@ struct GlRenderer::State {
   GLuint compositeProgram = 0;
   GLint compositeScene = -1, compositeHistory = -1, compositeBlur = -1, compositeOverlay = -1;
 
-  GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
+  GLuint streamVao = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0;
   GLuint atlas = 0;
   std::map<TexturePattern, GLuint> textures;
 
@@ -500,6 +500,15 @@ struct GlRenderer::State {
                  GL_STREAM_DRAW);
   }
 
+  void DrawBatch(const VertexBatch& batch) {
+    Stream(batch.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+                 batch.indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+  }
+
   void SetMaterial(const Material& material) {
     glUniform4f(lit.baseColor, material.baseColor.r, material.baseColor.g, material.baseColor.b,
                 material.baseColor.a);
@@ -555,9 +564,7 @@ struct GlRenderer::State {
     Upload(&identity.m[0][0], depthModel);
     for (const VertexBatch& batch : world.batches) {
       if (!batch.castShadows || !batch.material->castsShadows || batch.material->blend != BlendMode::Opaque) continue;
-      Stream(batch.vertices);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
-      ++drawCalls;
+      DrawBatch(batch);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -634,10 +641,8 @@ struct GlRenderer::State {
       for (const VertexBatch& batch : pass.batches) {
         if ((batch.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
         SetMaterial(*batch.material);
-        Stream(batch.vertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
-        ++drawCalls;
-        triangles += static_cast<int>(batch.vertices.size() / 3);
+        DrawBatch(batch);
+        triangles += static_cast<int>(batch.indices.size() / 3);
       }
       for (const MeshDraw& draw : pass.meshes) {
         if ((draw.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
@@ -699,6 +704,7 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
 
   glGenVertexArrays(1, &s.streamVao);
   glGenBuffers(1, &s.streamVbo);
+  glGenBuffers(1, &s.streamIbo);
   glBindVertexArray(s.streamVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
   SetupVertexLayout();
@@ -726,6 +732,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s.streamVao);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteBuffers(1, &s.streamVbo);
+  glDeleteBuffers(1, &s.streamIbo);
   for (auto& [key, variant] : s.litVariants)
     if (variant.program) glDeleteProgram(variant.program);
   for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram})
@@ -782,7 +789,8 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
     // No effect to apply: a scaling copy is the cheapest way to the window.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     glBlitFramebuffer(0, 0, frame.render.width, frame.render.height, 0, 0, frame.screen.width,
-                      frame.screen.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      frame.screen.height, GL_COLOR_BUFFER_BIT,
+                      frame.quality.smoothUpscale ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
     s.Composite(image, image, 0.0f, frame.overlay);

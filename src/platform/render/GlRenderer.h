@@ -25,7 +25,8 @@ struct MeshDraw {
 /// Small meshes of one material, already in world space: one draw call.
 struct VertexBatch {
   const Material* material = nullptr;
-  std::vector<Vertex> vertices;  // a triangle list
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
   bool castShadows = true;
 };
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace platform {
 
@@ -26,6 +28,25 @@ void AddOutward(Mesh& mesh, Vector3 a, Vector3 b, Vector3 c, Vector3 outward, Co
   if (n.SqrMagnitude() < 1e-14f) return;  // degenerate (a pole of a sphere, an axis point)
   if (Vector3::Dot(n, outward) < 0) std::swap(b, c);
   mesh.AddTriangle(a, b, c, color);
+}
+
+// A planar quad with its four corners shared by both triangles; a quad that
+// collapses at the axis becomes one triangle.
+void AddQuadOutward(Mesh& mesh, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward, Color color) {
+  if ((a - b).SqrMagnitude() < 1e-12f) {
+    AddOutward(mesh, a, c, d, outward, color);
+    return;
+  }
+  if ((c - d).SqrMagnitude() < 1e-12f) {
+    AddOutward(mesh, a, b, c, outward, color);
+    return;
+  }
+  if (Vector3::Dot(Vector3::Cross(b - a, c - a), outward) < 0) std::swap(b, d);
+  Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
+  auto base = static_cast<uint32_t>(mesh.vertices.size());
+  for (Vector3 p : {a, b, c, d}) mesh.vertices.push_back({p, n, color, BoxProjection(p, n)});
+  mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  mesh.MarkChanged();
 }
 
 }  // namespace
@@ -102,9 +123,31 @@ void Mesh::Subdivide(float maxEdge) {
   };
   for (size_t i = 0; i + 2 < indices.size(); i += 3)
     split(split, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], 0);
-  vertices = std::move(out);
-  indices.resize(vertices.size());
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+  // Weld equal corners again so each is lit once.
+  struct Key {
+    const Vertex* v;
+    bool operator==(const Key& o) const {
+      return std::memcmp(v, o.v, sizeof(Vertex)) == 0;
+    }
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      size_t h = 1469598103934665603ull;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(k.v);
+      for (size_t i = 0; i < sizeof(Vertex); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<Key, uint32_t, Hash> seen;
+  vertices.clear();
+  vertices.reserve(out.size() / 2);
+  indices.clear();
+  indices.reserve(out.size());
+  for (const Vertex& v : out) {
+    auto [it, added] = seen.try_emplace(Key{&v}, static_cast<uint32_t>(vertices.size()));
+    if (added) vertices.push_back(v);
+    indices.push_back(it->second);
+  }
   ++version_;
 }
 
@@ -164,8 +207,7 @@ std::shared_ptr<Mesh> Lathe(std::span<const Vector2> profile, int sides, Color c
       auto at = [](Vector2 p, float t) { return Vector3{p.x * std::cos(t), p.y, p.x * std::sin(t)}; };
       Vector3 a = at(p0, t0), b = at(p0, t1), c = at(p1, t1), d = at(p1, t0);
       Vector3 outward{n2.x * std::cos(tm), n2.y, n2.x * std::sin(tm)};
-      AddOutward(*mesh, a, b, c, outward, color);
-      AddOutward(*mesh, a, c, d, outward, color);
+      AddQuadOutward(*mesh, a, b, c, d, outward, color);
     }
   }
   mesh->RecalculateBounds();

@@ -14,7 +14,8 @@ void QualityPreset::Reflect(Reflector<QualityPreset>& r) {
       .Field("fogDistance", &QualityPreset::fogDistance)
       .Field("msaa", &QualityPreset::msaa)
       .Field("maxPointLights", &QualityPreset::maxPointLights)
-      .Field("perPixelLighting", &QualityPreset::perPixelLighting);
+      .Field("perPixelLighting", &QualityPreset::perPixelLighting)
+      .Field("smoothUpscale", &QualityPreset::smoothUpscale);
 }
 
 // Tuned so that the default preset holds 90 frames per second at 1280 x 720 on
@@ -22,9 +23,9 @@ void QualityPreset::Reflect(Reflector<QualityPreset>& r) {
 QualitySettings::QualitySettings()
     : presets_{
           {.name = "Low", .renderScale = 0.4f, .shadowMapSize = 0, .particleDensity = 0.35f, .fogDistance = 28,
-           .msaa = 0, .maxPointLights = 2, .perPixelLighting = false},
+           .msaa = 0, .maxPointLights = 2, .perPixelLighting = false, .smoothUpscale = false},
           {.name = "Medium", .renderScale = 0.5f, .shadowMapSize = 0, .particleDensity = 0.6f, .fogDistance = 36,
-           .msaa = 0, .maxPointLights = 4, .perPixelLighting = false},
+           .msaa = 0, .maxPointLights = 4, .perPixelLighting = false, .smoothUpscale = false},
           {.name = "High", .renderScale = 0.75f, .shadowMapSize = 1024, .particleDensity = 1.0f, .fogDistance = 45,
            .msaa = 0, .maxPointLights = 8, .perPixelLighting = true},
           {.name = "Ultra", .renderScale = 1.0f, .shadowMapSize = 2048, .particleDensity = 1.0f, .fogDistance = 60,

@@ -27,6 +27,9 @@ struct QualityPreset {
   int maxPointLights = 4;
   /// Light each pixel (true) or each vertex, which is cheaper.
   bool perPixelLighting = true;
+  /// Filter the scaled image smoothly; off, each drawn pixel becomes a block
+  /// (cheaper, and crisp at a scale of one half).
+  bool smoothUpscale = true;
 
   static void Reflect(Reflector<QualityPreset>& r);
 };

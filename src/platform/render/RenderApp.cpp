@@ -270,8 +270,8 @@ void BuildRenderBenchScene(World& world) {
 
   std::vector<std::shared_ptr<Mesh>> parts = {
       MeshBuilder::Box({0.36f, 0.25f, 0.22f}), MeshBuilder::Box({0.46f, 0.6f, 0.26f}),
-      MeshBuilder::Box({0.24f, 0.26f, 0.24f}), MeshBuilder::Capsule(0.06f, 0.6f, 8),
-      MeshBuilder::Capsule(0.08f, 0.5f, 8)};
+      MeshBuilder::Box({0.24f, 0.26f, 0.24f}), MeshBuilder::Capsule(0.06f, 0.6f, 6),
+      MeshBuilder::Capsule(0.08f, 0.5f, 6)};
   std::vector<std::shared_ptr<Material>> skins = {
       Material::Make("ZombieSkin", {0.8f, 0.9f, 0.75f}, TexturePattern::ZombieSkin),
       Material::Make("Shirt", {0.35f, 0.38f, 0.36f}),

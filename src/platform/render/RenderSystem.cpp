@@ -51,6 +51,15 @@ Frustum FrustumOf(const Matrix4x4& m) {
            plane(r3, r2, -1)}};
 }
 
+// Rotation and translation only: normals then turn with the matrix as they are.
+bool IsRigid(const Matrix4x4& m) {
+  for (int c = 0; c < 3; ++c) {
+    float lengthSquared = m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
+    if (std::fabs(lengthSquared - 1.0f) > 1e-4f) return false;
+  }
+  return true;
+}
+
 float DistanceToBox(Vector3 p, const Bounds& b) {
   Vector3 d = Vector3::Max(Vector3::Max(b.Min() - p, p - b.Max()), Vector3::Zero());
   return d.Magnitude();
@@ -192,11 +201,9 @@ void RenderSystem::OnDraw() {
 
 void RenderSystem::ComputeVisibility() {
   // Clear last frame's flags: renderers disabled since then read as not visible.
-  world_.VisitScene([](GameObject& object) {
-    for (const auto& c : object.components())
-      if (auto* r = dynamic_cast<Renderer*>(c.get())) r->visible_ = false;
-    return true;
-  });
+  for (const Ref<Renderer>& seen : visibleLastFrame_)
+    if (Renderer* r = seen.Get()) r->visible_ = false;
+  visibleLastFrame_.clear();
 
   std::vector<Camera*> cameras = world_.FindObjectsOfType<Camera>();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -248,6 +255,7 @@ void RenderSystem::ComputeVisibility() {
       int layer = r->gameObject().layer();
       if (!(camera->cullingMask & (1u << layer))) continue;
       if (!frustum.Intersects(bounds[i])) continue;
+      if (!r->visible_) visibleLastFrame_.emplace_back(r);
       r->visible_ = true;
       ++stats_.visibleRenderers;
       if (!gl_) continue;
@@ -266,16 +274,21 @@ void RenderSystem::ComputeVisibility() {
           return b.material == material && b.castShadows == mr->castShadows;
         });
         if (batch == pass.batches.end()) {
-          pass.batches.push_back({material, {}, mr->castShadows});
+          pass.batches.push_back({material, {}, {}, mr->castShadows});
           batch = pass.batches.end() - 1;
         }
-        Matrix4x4 normalMatrix = model.Inverse().Transposed();
         const Mesh& mesh = *mr->mesh;
-        for (uint32_t index : mesh.indices) {
-          const Vertex& v = mesh.vertices[index];
-          batch->vertices.push_back({model.MultiplyPoint3x4(v.position),
-                                     normalMatrix.MultiplyVector(v.normal).Normalized(), v.color, v.uv});
+        auto base = static_cast<uint32_t>(batch->vertices.size());
+        if (IsRigid(model)) {
+          for (const Vertex& v : mesh.vertices)
+            batch->vertices.push_back({model.MultiplyPoint3x4(v.position), model.MultiplyVector(v.normal), v.color, v.uv});
+        } else {
+          Matrix4x4 normalMatrix = model.Inverse().Transposed();
+          for (const Vertex& v : mesh.vertices)
+            batch->vertices.push_back({model.MultiplyPoint3x4(v.position),
+                                       normalMatrix.MultiplyVector(v.normal).Normalized(), v.color, v.uv});
         }
+        for (uint32_t index : mesh.indices) batch->indices.push_back(base + index);
       } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
         Vector3 scale = sprite->transform().lossyScale();
         Vector3 right = sprite->billboard ? camRight : sprite->transform().right();

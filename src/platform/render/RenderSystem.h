@@ -103,6 +103,7 @@ class RenderSystem : public EngineSystem {
   std::vector<BillboardBatch> billboards_;
   std::vector<ScreenQuad> screenQuads_;
   std::vector<std::string> screenshotRequests_;
+  std::vector<Ref<class Renderer>> visibleLastFrame_;
   bool captureFrames_ = false;
   Image lastFrame_;
 };

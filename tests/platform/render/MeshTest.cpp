@@ -95,10 +95,14 @@ TEST(MeshBuilder, MergeKeepsPlacementTintAndWindingUnderMirroring) {
 
   merged->Subdivide(0.3f);
   EXPECT_NEAR(SignedVolume(*merged), 3, 1e-3f);
-  for (size_t i = 0; i + 2 < merged->indices.size(); i += 3)
-    for (int e = 0; e < 3; ++e)
-      ASSERT_LE(Vector3::Distance(merged->vertices[i + e].position, merged->vertices[i + (e + 1) % 3].position),
-                0.3f + 1e-4f);
+  EXPECT_TRUE(Closed(*merged));
+  const auto& v = merged->vertices;
+  const auto& index = merged->indices;
+  for (size_t i = 0; i + 2 < index.size(); i += 3)
+    for (size_t e = 0; e < 3; ++e)
+      ASSERT_LE(Vector3::Distance(v[index[i + e]].position, v[index[i + (e + 1) % 3]].position), 0.3f + 1e-4f);
+  // Corners shared by neighbouring triangles are stored once.
+  EXPECT_LT(v.size(), index.size() * 2 / 3);
 }
 
 TEST(CombineStaticMeshes, ARoomBecomesOneMeshPerMaterial) {
