@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "platform/TestSupport.h"
 #include "platform/core/World.h"
@@ -250,6 +251,33 @@ TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   scene.renderer->quality().SetLevelByName("Ultra");  // MSAA and shadows
   EXPECT_EQ(scene.renderer->renderSize(), (PixelSize{Width, Height}));
   EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Red()));
+}
+
+TEST(RenderOffscreen, SyntheticSceneRunsCleanOnEveryPresetAndReportsItsFigures) {
+  for (GlApi api : {GlApi::Core33, GlApi::Es30}) {
+    OffscreenScene scene(api);
+    REQUIRE_GL(scene);
+    testing_support::LogCapture log;
+    std::ostringstream report;
+    scene.renderer->quality().SetLevel(QualitySettings::DefaultLevel);
+    ASSERT_EQ(RunRenderBenchmark(*scene.world, *scene.window, 0.2, true, report), 0);
+    for (int level = 0; level < 4; ++level) {
+      scene.renderer->quality().SetLevel(level);
+      scene.Frame();
+      EXPECT_GT(scene.renderer->stats().drawCalls, 5);
+      EXPECT_LT(scene.renderer->stats().drawCalls, 100) << "rooms are merged and small parts batched";
+    }
+    EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
+    EXPECT_NE(report.str().find(" fps, p50 "), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find(" ms, p99 "), std::string::npos) << report.str();
+    // The player camera looks down the lit hall: the image is neither empty nor blown out.
+    const Image& image = scene.renderer->lastFrame();
+    long sum = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+    double mean = static_cast<double>(sum) / (image.pixels.size() / 4 * 3);
+    EXPECT_GT(mean, 25);
+    EXPECT_LT(mean, 200);
+  }
 }
 
 TEST(Window, UnusableVideoDriverGivesAClearErrorNotACrash) {
