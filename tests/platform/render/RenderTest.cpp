@@ -20,8 +20,9 @@
 
 using namespace platform;
 
-// Mesa keeps a few driver allocations for the life of the process. Its
-// libraries stay loaded here so that the leak checker can name (and skip) them.
+// Mesa keeps a few driver allocations for the life of the process. The GL
+// libraries stay loaded here so that the leak checker can name (and skip) them
+// and never meets the thread-local storage of an unloaded one.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
 }
@@ -29,7 +30,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 [[maybe_unused]] const bool mesaPinned = [] {
-  for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"})
+  for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libGLdispatch.so.0",
+                              "libEGL.so.1", "libGL.so.1", "libGLESv2.so.2", "libOpenGL.so.0"})
     ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
   ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   return true;
