@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 
 namespace platform {
 
@@ -356,6 +357,24 @@ struct GlRenderer::State {
     GLuint texture = MakeTexture(image, true, pattern != TexturePattern::None);
     textures[pattern] = texture;
     return texture;
+  }
+
+  struct UploadedInterfaceTexture {
+    GLuint texture = 0;
+    uint64_t version = 0;
+  };
+  std::map<int, UploadedInterfaceTexture> interfaceTextures;
+
+  // The GL copy of an interface texture, uploaded again when the image changed.
+  GLuint InterfaceTextureFor(int id, const std::map<int, InterfaceTexture>& images) {
+    auto image = images.find(id);
+    if (id == 0 || image == images.end()) return atlas;
+    UploadedInterfaceTexture& uploaded = interfaceTextures[id];
+    if (uploaded.texture && uploaded.version == image->second.version) return uploaded.texture;
+    if (uploaded.texture) glDeleteTextures(1, &uploaded.texture);
+    uploaded.texture = MakeTexture(image->second.image, false, false);
+    uploaded.version = image->second.version;
+    return uploaded.texture;
   }
 
   void BuildAtlas() {
@@ -726,6 +745,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.ibo);
   }
   for (auto& [pattern, texture] : s.textures) glDeleteTextures(1, &texture);
+  for (auto& [id, uploaded] : s.interfaceTextures) glDeleteTextures(1, &uploaded.texture);
   if (s.atlas) glDeleteTextures(1, &s.atlas);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowMap) glDeleteTextures(1, &s.shadowMap);
@@ -799,7 +819,17 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
   if (!frame.interfaceQuads.empty()) {
     Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(frame.screen.width), 0,
                                                static_cast<float>(frame.screen.height), -1, 1);
-    s.DrawEffects(frame.interfaceQuads, false, pixels);
+    glUseProgram(s.unlitProgram);
+    Upload(&pixels.m[0][0], s.unlitViewProjection);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    s.Stream(frame.interfaceQuads);
+    glActiveTexture(GL_TEXTURE0);
+    for (const FrameData::InterfaceRun& run : frame.interfaceRuns) {
+      glBindTexture(GL_TEXTURE_2D, s.InterfaceTextureFor(run.texture, *frame.interfaceTextures));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+      ++s.drawCalls;
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

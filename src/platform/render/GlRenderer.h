@@ -2,6 +2,7 @@
 // Internal to the render system: the frame as the GL side draws it, and the GL
 // renderer. No GL header here; the GL code lives in GlRenderer.cpp.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace platform {
 
 struct RenderSettings;
+struct InterfaceTexture;
 
 /// A mesh drawn with its own model matrix (large meshes: merged rooms).
 struct MeshDraw {
@@ -67,6 +69,13 @@ struct FrameData {
   float motionBlur = 0;
   Color overlay = Color::Clear();
   std::vector<Vertex> interfaceQuads;  // window pixels, origin bottom left
+  /// Consecutive interface quads that share a texture (0: the effect atlas).
+  struct InterfaceRun {
+    int texture = 0;
+    size_t first = 0, count = 0;  // vertices
+  };
+  std::vector<InterfaceRun> interfaceRuns;
+  const std::map<int, InterfaceTexture>* interfaceTextures = nullptr;
 };
 
 /// Where a sprite pattern sits in the effect atlas (u0, v0, u1, v1).

@@ -185,6 +185,19 @@ void RenderSystem::SubmitScreenQuads(std::span<const ScreenQuad> quads) {
   screenQuads_.insert(screenQuads_.end(), quads.begin(), quads.end());
 }
 
+int RenderSystem::SetInterfaceTexture(int id, Image image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+    Log::Warn("interface texture: an empty or malformed image is ignored");
+    return 0;
+  }
+  if (id <= 0 || !interfaceTextures_.count(id)) id = nextInterfaceTexture_++;
+  InterfaceTexture& texture = interfaceTextures_[id];
+  texture.image = std::move(image);
+  ++texture.version;
+  return id;
+}
+
 bool RenderSystem::RequestScreenshot(std::string path) {
   if (!gl_) {
     Log::Error("screenshot: nothing is drawn without a window (headless)");
@@ -410,9 +423,16 @@ void RenderSystem::ComputeVisibility() {
     }
 
   Vector4 white = AtlasRect(TexturePattern::None);
-  for (const ScreenQuad& q : screenQuads_)
+  for (const ScreenQuad& q : screenQuads_) {
+    int texture = interfaceTextures_.count(q.texture) ? q.texture : 0;
+    if (frame.interfaceRuns.empty() || frame.interfaceRuns.back().texture != texture)
+      frame.interfaceRuns.push_back({texture, frame.interfaceQuads.size(), 0});
+    Vector4 uv = texture ? Vector4{q.uvTopLeft.x, q.uvBottomRight.y, q.uvBottomRight.x, q.uvTopLeft.y} : white;
     PushQuad(frame.interfaceQuads, {q.min.x, q.min.y, 0}, {q.min.x, q.max.y, 0}, {q.max.x, q.max.y, 0},
-             {q.max.x, q.min.y, 0}, q.color, white);
+             {q.max.x, q.min.y, 0}, q.color, uv);
+    frame.interfaceRuns.back().count += 6;
+  }
+  frame.interfaceTextures = &interfaceTextures_;
 
   gl_->Draw(frame, stats_.drawCalls, stats_.triangles);
 }

@@ -6,6 +6,7 @@
 // (headless) it still computes, every frame, which renderers are visible to
 // the active cameras, so game code and tests behave the same with no window.
 
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,7 +30,13 @@ struct Billboard {
 struct ScreenQuad {
   Vector2 min;
   Vector2 max;
-  Color color = Color::White();
+  Color color = Color::White();  // multiplies the texture
+  /// An interface texture (see SetInterfaceTexture); 0 for plain colour.
+  int texture = 0;
+  /// The part of the image shown, in image coordinates (0..1 from its top
+  /// left): the points at the quad's top-left and bottom-right corners.
+  Vector2 uvTopLeft{0, 0};
+  Vector2 uvBottomRight{1, 1};
 };
 
 struct RenderStats {
@@ -47,6 +54,12 @@ struct RenderSettings {
 };
 
 class GlRenderer;
+
+/// An image of the interface layer and the number of its last change.
+struct InterfaceTexture {
+  Image image;
+  uint64_t version = 0;
+};
 
 class RenderSystem : public EngineSystem {
  public:
@@ -74,8 +87,12 @@ class RenderSystem : public EngineSystem {
 
   /// Particles for this frame's drawing; kept until the frame is drawn.
   void SubmitBillboards(std::span<const Billboard> billboards, BlendMode blend = BlendMode::Additive);
-  /// Rectangles of the interface layer for this frame, drawn over everything.
+  /// Rectangles of the interface layer for this frame, drawn over everything
+  /// in the order given.
   void SubmitScreenQuads(std::span<const ScreenQuad> quads);
+  /// Makes (id 0) or replaces an interface texture (a glyph atlas, an icon)
+  /// from an RGBA image; returns its id, or 0 for an empty image.
+  int SetInterfaceTexture(int id, Image image);
 
   /// Writes the next presented frame as a PNG. False (and a log line) when headless.
   bool RequestScreenshot(std::string path);
@@ -102,6 +119,8 @@ class RenderSystem : public EngineSystem {
   };
   std::vector<BillboardBatch> billboards_;
   std::vector<ScreenQuad> screenQuads_;
+  std::map<int, InterfaceTexture> interfaceTextures_;
+  int nextInterfaceTexture_ = 1;
   std::vector<std::string> screenshotRequests_;
   std::vector<Ref<class Renderer>> visibleLastFrame_;
   bool captureFrames_ = false;

@@ -223,6 +223,33 @@ TEST(RenderOffscreen, OverlayAndInterfaceLayerCoverTheWorld) {
   EXPECT_TRUE(Near(At(scene.Frame(), 30, 20), Background));
 }
 
+TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
+  OffscreenScene scene(GlApi::Es30);
+  REQUIRE_GL(scene);
+  // Rows from the top: red, green / blue, white.
+  Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+  int id = scene.renderer->SetInterfaceTexture(0, image);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(scene.renderer->SetInterfaceTexture(0, Image{}), 0);
+  ScreenQuad quads[] = {{{100, 50}, {200, 150}, Color::White(), id},
+                        {{10, 10}, {30, 30}, Color::Green()},                                   // plain colour
+                        {{240, 10}, {280, 50}, {1, 1, 1, 0.5f}, id, {0.5f, 0.5f}, {1, 1}}};    // one texel, half see-through
+  scene.renderer->SubmitScreenQuads(quads);
+  const Image& frame = scene.Frame();
+  EXPECT_TRUE(Near(At(frame, 125, 125), Color::Red()));
+  EXPECT_TRUE(Near(At(frame, 175, 125), Color::Green()));
+  EXPECT_TRUE(Near(At(frame, 125, 75), {0, 0, 1}));
+  EXPECT_TRUE(Near(At(frame, 175, 75), Color::White()));
+  EXPECT_TRUE(Near(At(frame, 20, 20), Color::Green()));
+  EXPECT_TRUE(Near(At(frame, 260, 30), {0.5f, 0.5f, 0.625f}, 8));  // white over the dark blue background
+
+  // Replacing the image shows the new one under the same id.
+  Image black{1, 1, {0, 0, 0, 255}};
+  EXPECT_EQ(scene.renderer->SetInterfaceTexture(id, black), id);
+  scene.renderer->SubmitScreenQuads({quads, 1});
+  EXPECT_TRUE(Near(At(scene.Frame(), 125, 125), Color::Black()));
+}
+
 TEST(RenderOffscreen, MotionBlurKeepsPartOfThePreviousImage) {
   OffscreenScene scene(GlApi::Es30);
   REQUIRE_GL(scene);
