@@ -85,8 +85,8 @@ Color Shade(TexturePattern pattern, float u, float v, uint32_t seed) {
     }
     case TexturePattern::Concrete: {
       float n = Fractal(u, v, 4, 4, seed);
-      float specks = Random01(static_cast<int>(u * 128), static_cast<int>(v * 128), seed) > 0.97f ? 0.8f : 1.0f;
-      return Scale(Color(0.55f, 0.55f, 0.53f), (0.8f + 0.35f * n) * specks);
+      float grit = Random01(static_cast<int>(u * 128), static_cast<int>(v * 128), seed) > 0.97f ? 0.8f : 1.0f;
+      return Scale(Color(0.55f, 0.55f, 0.53f), (0.8f + 0.35f * n) * grit);
     }
     case TexturePattern::Metal: {
       float brushed = Fractal(u * 0.125f, v, 16, 3, seed);

@@ -126,7 +126,7 @@ TEST(CombineStaticMeshes, ARoomBecomesOneMeshPerMaterial) {
   EXPECT_EQ(enabled[1]->material, wood);
   // The merged geometry sits where the parts were, in world space too.
   Bounds b = enabled[1]->worldBounds();
-  EXPECT_NEAR(b.Min().x, 10.5f, 1e-4f);  // part 0 is tiles
+  EXPECT_NEAR(b.Min().x, 10.5f, 1e-4f);  // the first box is tiles
   EXPECT_NEAR(b.Max().x, 15.5f, 1e-4f);
 }
 
