@@ -1,0 +1,100 @@
+#pragma once
+// Internal to the render system: the frame as the GL side draws it, and the GL
+// renderer. No GL header here; the GL code lives in GlRenderer.cpp.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderTarget.h"
+
+namespace platform {
+
+struct RenderSettings;
+struct InterfaceTexture;
+
+/// A mesh drawn with its own model matrix (large meshes: merged rooms).
+struct MeshDraw {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Matrix4x4 model;
+  bool castShadows = true;
+};
+
+/// Small meshes of one material, already in world space: one draw call.
+struct VertexBatch {
+  const Material* material = nullptr;
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
+  bool castShadows = true;
+};
+
+struct PointLightData {
+  Vector3 position;
+  float range = 10;
+  Vector3 color;  // colour times intensity
+};
+
+struct CameraPass {
+  Matrix4x4 view;
+  Matrix4x4 projection;
+  Vector3 position;
+  int clear = 0;  // CameraClear
+  Color background;
+  bool fog = true;
+  std::vector<MeshDraw> meshes;
+  std::vector<VertexBatch> batches;
+  // Unlit effects in world space, textured from the sprite atlas.
+  std::vector<Vertex> alphaEffects;     // sorted back to front
+  std::vector<Vertex> additiveEffects;
+};
+
+struct FrameData {
+  PixelSize screen;
+  PixelSize render;
+  QualityPreset quality;
+  Color ambient;
+  Color fogColor;
+  bool fog = true;
+  bool hasSun = false;
+  Vector3 sunDirection{0, -1, 0};  // the way the light travels
+  Vector3 sunColor;
+  bool sunShadows = false;
+  Vector3 shadowFocus;  // the main camera's position: shadows cover the space around it
+  std::vector<PointLightData> pointLights;
+  std::vector<CameraPass> passes;
+  float motionBlur = 0;
+  Color overlay = Color::Clear();
+  std::vector<Vertex> interfaceQuads;  // window pixels, origin bottom left
+  /// Consecutive interface quads that share a texture (0: the effect atlas).
+  struct InterfaceRun {
+    int texture = 0;
+    size_t first = 0, count = 0;  // vertices
+  };
+  std::vector<InterfaceRun> interfaceRuns;
+  const std::map<int, InterfaceTexture>* interfaceTextures = nullptr;
+};
+
+/// Where a sprite pattern sits in the effect atlas (u0, v0, u1, v1).
+Vector4 AtlasRect(TexturePattern sprite);
+
+class GlRenderer {
+ public:
+  explicit GlRenderer(RenderTarget& target);
+  ~GlRenderer();
+  /// False when the context lacks what the renderer needs (it then logs why).
+  bool ok() const;
+  /// Draws the frame into the back buffer; returns draw calls and triangles.
+  void Draw(const FrameData& frame, int& drawCalls, int& triangles);
+  /// Reads the back buffer (before it is presented), rows from the top.
+  void ReadBackBuffer(Image& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

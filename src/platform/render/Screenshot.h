@@ -1,0 +1,15 @@
+#pragma once
+// PNG files of rendered frames.
+
+#include <string>
+
+#include "platform/render/Material.h"
+
+namespace platform {
+
+/// Writes an RGBA image (rows from the top) as PNG. False, with a log line, on failure.
+bool WritePng(const Image& image, const std::string& path);
+/// Reads a PNG into RGBA (tests compare frames with it). False on failure.
+bool ReadPng(const std::string& path, Image& out);
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+void SetContextAttributes(GlApi api) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      api == GlApi::Es30 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == GlApi::Es30 ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+  bool offscreen = options.offscreen || !HasDisplay();
+  // The driver is chosen at initialisation; an explicit SDL_VIDEODRIVER wins.
+  if (offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> window(new Window());
+  window->offscreen_ = offscreen;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (offscreen) flags |= SDL_WINDOW_HIDDEN;
+
+  GlApi apis[2] = {options.api, options.api == GlApi::Core33 ? GlApi::Es30 : GlApi::Core33};
+  std::string reasons;
+  for (int attempt = 0; attempt < (options.allowFallback ? 2 : 1); ++attempt) {
+    SetContextAttributes(apis[attempt]);
+    SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             options.width, options.height, flags);
+    if (!sdlWindow) {
+      reasons += std::string(reasons.empty() ? "" : "; ") + "no window: " + SDL_GetError();
+      continue;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (!context) {
+      reasons += std::string(reasons.empty() ? "" : "; ") +
+                 (apis[attempt] == GlApi::Es30 ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") +
+                 SDL_GetError();
+      SDL_DestroyWindow(sdlWindow);
+      continue;
+    }
+    window->window_ = sdlWindow;
+    window->context_ = context;
+    window->gles_ = apis[attempt] == GlApi::Es30;
+    window->fullscreen_ = options.fullscreen;
+    if (attempt > 0) Log::Warn("window: ", reasons, "; using ", window->gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3");
+    SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+    Log::Info("window: ", window->description(), offscreen ? " (offscreen)" : "");
+    return window;
+  }
+  error = reasons.empty() ? "cannot create the window" : reasons;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return nullptr;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::description() const {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " on " + (version ? version : "?");
+}
+
+bool Window::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) quit_ = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+      bool toggle = event.key.keysym.sym == SDLK_F11 ||
+                    (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT));
+      if (toggle) SetFullscreen(!fullscreen_);
+    }
+    if (listener_) listener_(&event);
+  }
+  return !quit_;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = fullscreen;
+  else
+    Log::Warn("window: cannot switch fullscreen: ", SDL_GetError());
+}
+
+PixelSize Window::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+  return {w > 0 ? w : 1, h > 0 ? h : 1};
+}
+
+void Window::MakeCurrent() {
+  if (SDL_GL_GetCurrentContext() != context_)
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+}  // namespace platform

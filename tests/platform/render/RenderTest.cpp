@@ -1,0 +1,322 @@
+// Offscreen drawing on OpenGL 3.3 core and OpenGL ES 3.0 (Mesa's software
+// renderer through SDL's offscreen driver: no display needed).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "platform/TestSupport.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffects.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderApp.h"
+#include "platform/render/Screenshot.h"
+
+using namespace platform;
+
+// Mesa keeps a few driver allocations for the life of the process. The GL
+// libraries stay loaded here so that the leak checker can name (and skip) them
+// and never meets the thread-local storage of an unloaded one.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
+
+namespace {
+
+[[maybe_unused]] const bool mesaPinned = [] {
+  for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libGLdispatch.so.0",
+                              "libEGL.so.1", "libGL.so.1", "libGLESv2.so.2", "libOpenGL.so.0"})
+    ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  return true;
+}();
+
+constexpr int Width = 320, Height = 180;
+const Color Background{0.0f, 0.0f, 0.25f};
+
+std::shared_ptr<Material> Flat(Color color) {
+  auto material = Material::Make("Flat", color);
+  material->lit = false;  // exact colours in the image
+  return material;
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel At(const Image& image, int x, int yFromBottom) {
+  const uint8_t* p = image.At(x, image.height - 1 - yFromBottom);
+  return {p[0], p[1], p[2]};
+}
+
+bool Near(Pixel p, Color c, int tolerance = 6) {
+  auto ch = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
+  return std::abs(p.r - ch(c.r)) <= tolerance && std::abs(p.g - ch(c.g)) <= tolerance &&
+         std::abs(p.b - ch(c.b)) <= tolerance;
+}
+
+// A window, a world drawn into it, and a camera at the origin looking along +z.
+struct OffscreenScene {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<World> world;
+  RenderSystem* renderer = nullptr;
+  Camera* camera = nullptr;
+
+  explicit OffscreenScene(GlApi api) {
+    WindowOptions options;
+    options.offscreen = true;
+    options.api = api;
+    options.allowFallback = false;
+    options.width = Width;
+    options.height = Height;
+    std::string error;
+    window = Window::Create(options, error);
+    if (!window) return;
+    world = std::make_unique<World>();
+    renderer = &AddRenderSystem(*world, *window);
+    renderer->SetCaptureFrames(true);
+    renderer->settings().fog = false;
+    renderer->quality().SetLevelByName("High");
+    GameObject& eye = world->CreateObject("PlayerCamera");
+    eye.SetTag("MainCamera");
+    camera = &eye.AddComponent<Camera>();
+    camera->backgroundColor = Background;
+    camera->cullingMask = ~(1u << 8);
+  }
+  ~OffscreenScene() {
+    world.reset();  // frees GL resources while the context still exists
+    window.reset();
+  }
+  bool ok() const { return renderer && renderer->drawing(); }
+  MeshRenderer& AddBox(const char* name, Vector3 at, Color color, int layer = 0) {
+    GameObject& o = world->CreateObject(name);
+    o.SetLayer(layer);
+    o.transform().SetPosition(at);
+    return AddMesh(o, MeshBuilder::Box({1, 1, 1}), Flat(color));
+  }
+  const Image& Frame() {
+    world->RunFrame(1.0 / 60);
+    return renderer->lastFrame();
+  }
+  Vector3 Screen(Vector3 world) const { return camera->WorldToScreenPoint(world); }
+};
+
+#define REQUIRE_GL(scene)                                                            \
+  if (!(scene).ok()) GTEST_SKIP() << "no offscreen GL context on this machine"
+
+void KeepForViewing(const std::string& source, const std::string& name) {
+  if (const char* dir = std::getenv("SKORRIN_KEEP_RENDERS")) {
+    std::error_code error;
+    std::filesystem::copy_file(source, std::filesystem::path(dir) / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+  }
+}
+
+// Draws the reference scene on one API and writes it through the screenshot run.
+Image DrawReference(GlApi api, const std::filesystem::path& png, bool& drawn) {
+  drawn = false;
+  OffscreenScene scene(api);
+  if (!scene.ok()) return {};
+  scene.AddBox("Red", {1.0f, 0, 5}, Color::Red());
+  scene.AddBox("Green", {-1.2f, 0.6f, 6}, Color::Green());
+  EXPECT_EQ(RunScreenshot(*scene.world, *scene.window, png.string(), 3), 0);
+  Image image;
+  EXPECT_TRUE(ReadPng(png.string(), image));
+  drawn = true;
+  return image;
+}
+
+TEST(RenderOffscreen, KnownObjectsAtKnownPlacesMatchOnGl33AndGles30) {
+  testing_support::TempDir dir;
+  bool coreDrawn = false, esDrawn = false;
+  Image core = DrawReference(GlApi::Core33, dir / "core.png", coreDrawn);
+  Image es = DrawReference(GlApi::Es30, dir / "es.png", esDrawn);
+  if (!coreDrawn || !esDrawn) GTEST_SKIP() << "no offscreen GL 3.3 / ES 3.0 context on this machine";
+  KeepForViewing((dir / "core.png").string(), "reference-gl33.png");
+  KeepForViewing((dir / "es.png").string(), "reference-gles30.png");
+
+  // Where the boxes' centres must land: right of centre for +x, above for +y.
+  OffscreenScene probe(GlApi::Core33);
+  REQUIRE_GL(probe);
+  Vector3 red = probe.Screen({1.0f, 0, 5}), green = probe.Screen({-1.2f, 0.6f, 6});
+  ASSERT_GT(red.x, Width / 2.0f);
+  ASSERT_LT(green.x, Width / 2.0f);
+  for (const Image* image : {&core, &es}) {
+    ASSERT_EQ(image->width, Width);
+    ASSERT_EQ(image->height, Height);
+    EXPECT_TRUE(Near(At(*image, static_cast<int>(red.x), static_cast<int>(red.y)), Color::Red()));
+    EXPECT_TRUE(Near(At(*image, static_cast<int>(green.x), static_cast<int>(green.y)), Color::Green()));
+    EXPECT_TRUE(Near(At(*image, 5, 5), Background));
+    EXPECT_TRUE(Near(At(*image, Width - 5, Height - 5), Background));
+  }
+  int differing = 0;
+  for (size_t i = 0; i < core.pixels.size(); ++i)
+    if (std::abs(core.pixels[i] - es.pixels[i]) > 8) ++differing;
+  EXPECT_LT(differing, static_cast<int>(core.pixels.size() / 200)) << "the two APIs draw different images";
+}
+
+TEST(RenderOffscreen, HiddenRendererDrawsNothing) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  MeshRenderer& box = scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  const Image& shown = scene.Frame();
+  EXPECT_TRUE(Near(At(shown, Width / 2, Height / 2), Color::Red()));
+  EXPECT_TRUE(box.isVisible());
+
+  box.SetEnabled(false);
+  const Image& hidden = scene.Frame();
+  EXPECT_TRUE(Near(At(hidden, Width / 2, Height / 2), Background));
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(scene.renderer->stats().visibleRenderers, 0);
+}
+
+TEST(RenderOffscreen, ItemsCameraDrawsOverTheWorld) {
+  OffscreenScene scene(GlApi::Es30);
+  REQUIRE_GL(scene);
+  // A wall right in front of the player would hide the weapon if both shared one depth buffer.
+  scene.AddBox("Wall", {0, 0, 0.6f}, Color::Green());
+  GameObject& items = scene.world->CreateObject("ItemsCamera", &scene.camera->gameObject());
+  auto& itemsCamera = items.AddComponent<Camera>();
+  itemsCamera.depth = 1;
+  itemsCamera.clearFlags = CameraClear::DepthOnly;
+  itemsCamera.cullingMask = 1u << 8;
+  itemsCamera.fieldOfView = 40;
+  // A moon with shadows runs the shadow pass on ES too (the boxes are unlit).
+  GameObject& moon = scene.world->CreateObject("Moon");
+  moon.transform().SetEulerAngles({50, 30, 0});
+  moon.AddComponent<Light>().type = LightType::Directional;
+  MeshRenderer& gun = scene.AddBox("Gun", {0, 0, 2.0f}, Color::Red(), 8);
+  gun.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+
+  const Image& image = scene.Frame();
+  EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red()));
+  EXPECT_TRUE(Near(At(image, 4, 4), Color::Green()));  // the world still shows around it
+
+  items.SetActive(false);  // the player's death switches the items camera off
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Green()));
+  EXPECT_FALSE(gun.isVisible());
+}
+
+TEST(RenderOffscreen, OverlayAndInterfaceLayerCoverTheWorld) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  auto& effects = scene.camera->gameObject().AddComponent<ImageEffects>();
+  effects.overlay = {1, 1, 1, 3.0f};  // alpha above 1 is taken as 1: full white-out
+  const Image& white = scene.Frame();
+  EXPECT_TRUE(Near(At(white, Width / 2, Height / 2), Color::White()));
+  EXPECT_TRUE(Near(At(white, 3, Height - 3), Color::White()));
+
+  effects.overlay = Color::Clear();
+  ScreenQuad panel{{10, 10}, {60, 40}, Color::Green()};
+  scene.renderer->SubmitScreenQuads({&panel, 1});
+  const Image& image = scene.Frame();
+  EXPECT_TRUE(Near(At(image, 30, 20), Color::Green()));
+  EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red()));
+  // Quads last one frame: the interface submits them again each frame.
+  EXPECT_TRUE(Near(At(scene.Frame(), 30, 20), Background));
+}
+
+TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
+  OffscreenScene scene(GlApi::Es30);
+  REQUIRE_GL(scene);
+  // Rows from the top: red, green / blue, white.
+  Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+  int id = scene.renderer->SetInterfaceTexture(0, image);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(scene.renderer->SetInterfaceTexture(0, Image{}), 0);
+  ScreenQuad quads[] = {{{100, 50}, {200, 150}, Color::White(), id},
+                        {{10, 10}, {30, 30}, Color::Green()},                                   // plain colour
+                        {{240, 10}, {280, 50}, {1, 1, 1, 0.5f}, id, {0.5f, 0.5f}, {1, 1}}};    // one texel, half see-through
+  scene.renderer->SubmitScreenQuads(quads);
+  const Image& frame = scene.Frame();
+  EXPECT_TRUE(Near(At(frame, 125, 125), Color::Red()));
+  EXPECT_TRUE(Near(At(frame, 175, 125), Color::Green()));
+  EXPECT_TRUE(Near(At(frame, 125, 75), {0, 0, 1}));
+  EXPECT_TRUE(Near(At(frame, 175, 75), Color::White()));
+  EXPECT_TRUE(Near(At(frame, 20, 20), Color::Green()));
+  EXPECT_TRUE(Near(At(frame, 260, 30), {0.5f, 0.5f, 0.625f}, 8));  // white over the dark blue background
+
+  // Replacing the image shows the new one under the same id.
+  Image black{1, 1, {0, 0, 0, 255}};
+  EXPECT_EQ(scene.renderer->SetInterfaceTexture(id, black), id);
+  scene.renderer->SubmitScreenQuads({quads, 1});
+  EXPECT_TRUE(Near(At(scene.Frame(), 125, 125), Color::Black()));
+}
+
+TEST(RenderOffscreen, MotionBlurKeepsPartOfThePreviousImage) {
+  OffscreenScene scene(GlApi::Es30);
+  REQUIRE_GL(scene);
+  MeshRenderer& box = scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  auto& effects = scene.camera->gameObject().AddComponent<ImageEffects>();
+  effects.motionBlur = 0.9f;
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Red()));
+  box.transform().SetPosition({0, 50, 4});  // gone from view at once
+  Pixel smear = At(scene.Frame(), Width / 2, Height / 2);
+  EXPECT_GT(smear.r, 200);  // 90 % of the last image
+  effects.motionBlur = 0;
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Background));
+}
+
+TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  scene.renderer->quality().SetLevelByName("Low");
+  float scale = scene.renderer->quality().current().renderScale;
+  ASSERT_LT(scale, 1.0f);
+  EXPECT_EQ(scene.renderer->renderSize(),
+            (PixelSize{static_cast<int>(std::lround(Width * scale)), static_cast<int>(std::lround(Height * scale))}));
+  // The image keeps the window's size and still shows the scene at the lower scale.
+  const Image& image = scene.Frame();
+  EXPECT_EQ(image.width, Width);
+  EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red(), 12));
+  scene.renderer->quality().SetLevelByName("Ultra");  // MSAA and shadows
+  EXPECT_EQ(scene.renderer->renderSize(), (PixelSize{Width, Height}));
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Red()));
+}
+
+TEST(RenderOffscreen, SyntheticSceneRunsCleanOnEveryPresetAndReportsItsFigures) {
+  for (GlApi api : {GlApi::Core33, GlApi::Es30}) {
+    OffscreenScene scene(api);
+    REQUIRE_GL(scene);
+    testing_support::LogCapture log;
+    std::ostringstream report;
+    scene.renderer->quality().SetLevel(QualitySettings::DefaultLevel);
+    ASSERT_EQ(RunRenderBenchmark(*scene.world, *scene.window, 0.2, true, report), 0);
+    for (int level = 0; level < 4; ++level) {
+      scene.renderer->quality().SetLevel(level);
+      scene.Frame();
+      EXPECT_GT(scene.renderer->stats().drawCalls, 5);
+      EXPECT_LT(scene.renderer->stats().drawCalls, 100) << "rooms are merged and small parts batched";
+    }
+    EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
+    EXPECT_NE(report.str().find(" fps, p50 "), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find(" ms, p99 "), std::string::npos) << report.str();
+    // The player camera looks down the lit hall: the image is neither empty nor blown out.
+    const Image& image = scene.renderer->lastFrame();
+    long sum = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+    double mean = static_cast<double>(sum) / (image.pixels.size() / 4 * 3);
+    EXPECT_GT(mean, 25);
+    EXPECT_LT(mean, 200);
+  }
+}
+
+TEST(Window, UnusableVideoDriverGivesAClearErrorNotACrash) {
+  testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+  std::string error;
+  WindowOptions options;
+  options.offscreen = true;
+  auto window = Window::Create(options, error);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_NE(error.find("video"), std::string::npos) << error;
+}
+
+}  // namespace
