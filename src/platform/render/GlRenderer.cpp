@@ -249,7 +249,7 @@ void SetupVertexLayout() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
-GLuint MakeTexture(const Image& image, bool repeat, bool mipmaps) {
+GLuint MakeTexture(const PixelImage& image, bool repeat, bool mipmaps) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -353,7 +353,7 @@ struct GlRenderer::State {
   GLuint Texture(TexturePattern pattern) {
     auto found = textures.find(pattern);
     if (found != textures.end()) return found->second;
-    Image image = pattern == TexturePattern::None ? Image{1, 1, {255, 255, 255, 255}} : GenerateTexture(pattern, 128);
+    PixelImage image = pattern == TexturePattern::None ? PixelImage{1, 1, {255, 255, 255, 255}} : GenerateTexture(pattern, 128);
     GLuint texture = MakeTexture(image, true, pattern != TexturePattern::None);
     textures[pattern] = texture;
     return texture;
@@ -378,11 +378,11 @@ struct GlRenderer::State {
   }
 
   void BuildAtlas() {
-    Image atlasImage{256, 256, std::vector<uint8_t>(256 * 256 * 4, 255)};
+    PixelImage atlasImage{256, 256, std::vector<uint8_t>(256 * 256 * 4, 255)};
     const TexturePattern cells[4] = {TexturePattern::None, TexturePattern::Glow, TexturePattern::MuzzleFlash,
                                      TexturePattern::Smoke};
     for (int c = 1; c < 4; ++c) {
-      Image cell = GenerateTexture(cells[c], 128);
+      PixelImage cell = GenerateTexture(cells[c], 128);
       int ox = (c % 2) * 128, oy = (c / 2) * 128;
       for (int y = 0; y < 128; ++y)
         std::copy_n(&cell.pixels[static_cast<size_t>(y) * 128 * 4], 128 * 4,
@@ -841,7 +841,7 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
   triangles = s.triangles;
 }
 
-void GlRenderer::ReadBackBuffer(Image& out) {
+void GlRenderer::ReadBackBuffer(PixelImage& out) {
   State& s = *state_;
   s.target->MakeCurrent();
   PixelSize size = s.target->drawableSize();

@@ -90,7 +90,7 @@ class GlRenderer {
   /// Draws the frame into the back buffer; returns draw calls and triangles.
   void Draw(const FrameData& frame, int& drawCalls, int& triangles);
   /// Reads the back buffer (before it is presented), rows from the top.
-  void ReadBackBuffer(Image& out);
+  void ReadBackBuffer(PixelImage& out);
 
  private:
   struct State;

@@ -148,8 +148,8 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01
 
 }  // namespace
 
-Image GenerateTexture(TexturePattern pattern, int size, uint32_t seed) {
-  Image image;
+PixelImage GenerateTexture(TexturePattern pattern, int size, uint32_t seed) {
+  PixelImage image;
   if (size < 1) size = 1;
   image.width = image.height = size;
   image.pixels.resize(static_cast<size_t>(size) * size * 4);

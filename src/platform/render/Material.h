@@ -34,7 +34,7 @@ enum class TexturePattern {
 };
 
 /// An RGBA8 image, rows from the top.
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4
@@ -43,7 +43,7 @@ struct Image {
 
 /// Square texture of `size` pixels (a power of two) that tiles seamlessly.
 /// One tile covers one metre of surface for the wall patterns.
-Image GenerateTexture(TexturePattern pattern, int size = 128, uint32_t seed = 1);
+PixelImage GenerateTexture(TexturePattern pattern, int size = 128, uint32_t seed = 1);
 
 enum class BlendMode { Opaque, Alpha, Additive };
 

@@ -185,7 +185,7 @@ void RenderSystem::SubmitScreenQuads(std::span<const ScreenQuad> quads) {
   screenQuads_.insert(screenQuads_.end(), quads.begin(), quads.end());
 }
 
-int RenderSystem::SetInterfaceTexture(int id, Image image) {
+int RenderSystem::SetInterfaceTexture(int id, PixelImage image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
     Log::Warn("interface texture: an empty or malformed image is ignored");

@@ -57,7 +57,7 @@ class GlRenderer;
 
 /// An image of the interface layer and the number of its last change.
 struct InterfaceTexture {
-  Image image;
+  PixelImage image;
   uint64_t version = 0;
 };
 
@@ -92,14 +92,14 @@ class RenderSystem : public EngineSystem {
   void SubmitScreenQuads(std::span<const ScreenQuad> quads);
   /// Makes (id 0) or replaces an interface texture (a glyph atlas, an icon)
   /// from an RGBA image; returns its id, or 0 for an empty image.
-  int SetInterfaceTexture(int id, Image image);
+  int SetInterfaceTexture(int id, PixelImage image);
 
   /// Writes the next presented frame as a PNG. False (and a log line) when headless.
   bool RequestScreenshot(std::string path);
   /// Keeps a copy of every presented frame in `lastFrame()` (tests).
   void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
   /// The last captured frame, rows from the top; empty before the first.
-  const Image& lastFrame() const { return lastFrame_; }
+  const PixelImage& lastFrame() const { return lastFrame_; }
 
   const RenderStats& stats() const { return stats_; }
 
@@ -124,7 +124,7 @@ class RenderSystem : public EngineSystem {
   std::vector<std::string> screenshotRequests_;
   std::vector<Ref<class Renderer>> visibleLastFrame_;
   bool captureFrames_ = false;
-  Image lastFrame_;
+  PixelImage lastFrame_;
 };
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const PixelImage& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
     Log::Error("screenshot: no frame to write to ", path);
     return false;
@@ -20,7 +20,7 @@ bool WritePng(const Image& image, const std::string& path) {
   return true;
 }
 
-bool ReadPng(const std::string& path, Image& out) {
+bool ReadPng(const std::string& path, PixelImage& out) {
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!data) return false;

@@ -135,9 +135,9 @@ TEST(Textures, PatternsTileAndDifferFromEachOther) {
                                   TexturePattern::Concrete,   TexturePattern::Metal,     TexturePattern::ZombieSkin,
                                   TexturePattern::BurntSkin,  TexturePattern::Gold,      TexturePattern::Camouflage,
                                   TexturePattern::Carbon};
-  std::vector<Image> images;
+  std::vector<PixelImage> images;
   for (TexturePattern p : walls) {
-    Image image = GenerateTexture(p, 64);
+    PixelImage image = GenerateTexture(p, 64);
     ASSERT_EQ(image.pixels.size(), 64u * 64 * 4);
     // Opposite edges meet without a seam: neighbouring texels across the wrap stay close.
     long across = 0, inside = 0;

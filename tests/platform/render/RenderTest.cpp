@@ -50,7 +50,7 @@ struct Pixel {
   int r, g, b;
 };
 
-Pixel At(const Image& image, int x, int yFromBottom) {
+Pixel At(const PixelImage& image, int x, int yFromBottom) {
   const uint8_t* p = image.At(x, image.height - 1 - yFromBottom);
   return {p[0], p[1], p[2]};
 }
@@ -100,7 +100,7 @@ struct OffscreenScene {
     o.transform().SetPosition(at);
     return AddMesh(o, MeshBuilder::Box({1, 1, 1}), Flat(color));
   }
-  const Image& Frame() {
+  const PixelImage& Frame() {
     world->RunFrame(1.0 / 60);
     return renderer->lastFrame();
   }
@@ -119,14 +119,14 @@ void KeepForViewing(const std::string& source, const std::string& name) {
 }
 
 // Draws the reference scene on one API and writes it through the screenshot run.
-Image DrawReference(GlApi api, const std::filesystem::path& png, bool& drawn) {
+PixelImage DrawReference(GlApi api, const std::filesystem::path& png, bool& drawn) {
   drawn = false;
   OffscreenScene scene(api);
   if (!scene.ok()) return {};
   scene.AddBox("Red", {1.0f, 0, 5}, Color::Red());
   scene.AddBox("Green", {-1.2f, 0.6f, 6}, Color::Green());
   EXPECT_EQ(RunScreenshot(*scene.world, *scene.window, png.string(), 3), 0);
-  Image image;
+  PixelImage image;
   EXPECT_TRUE(ReadPng(png.string(), image));
   drawn = true;
   return image;
@@ -135,8 +135,8 @@ Image DrawReference(GlApi api, const std::filesystem::path& png, bool& drawn) {
 TEST(RenderOffscreen, KnownObjectsAtKnownPlacesMatchOnGl33AndGles30) {
   testing_support::TempDir dir;
   bool coreDrawn = false, esDrawn = false;
-  Image core = DrawReference(GlApi::Core33, dir / "core.png", coreDrawn);
-  Image es = DrawReference(GlApi::Es30, dir / "es.png", esDrawn);
+  PixelImage core = DrawReference(GlApi::Core33, dir / "core.png", coreDrawn);
+  PixelImage es = DrawReference(GlApi::Es30, dir / "es.png", esDrawn);
   if (!coreDrawn || !esDrawn) GTEST_SKIP() << "no offscreen GL 3.3 / ES 3.0 context on this machine";
   KeepForViewing((dir / "core.png").string(), "reference-gl33.png");
   KeepForViewing((dir / "es.png").string(), "reference-gles30.png");
@@ -147,7 +147,7 @@ TEST(RenderOffscreen, KnownObjectsAtKnownPlacesMatchOnGl33AndGles30) {
   Vector3 red = probe.Screen({1.0f, 0, 5}), green = probe.Screen({-1.2f, 0.6f, 6});
   ASSERT_GT(red.x, Width / 2.0f);
   ASSERT_LT(green.x, Width / 2.0f);
-  for (const Image* image : {&core, &es}) {
+  for (const PixelImage* image : {&core, &es}) {
     ASSERT_EQ(image->width, Width);
     ASSERT_EQ(image->height, Height);
     EXPECT_TRUE(Near(At(*image, static_cast<int>(red.x), static_cast<int>(red.y)), Color::Red()));
@@ -165,12 +165,12 @@ TEST(RenderOffscreen, HiddenRendererDrawsNothing) {
   OffscreenScene scene(GlApi::Core33);
   REQUIRE_GL(scene);
   MeshRenderer& box = scene.AddBox("Box", {0, 0, 4}, Color::Red());
-  const Image& shown = scene.Frame();
+  const PixelImage& shown = scene.Frame();
   EXPECT_TRUE(Near(At(shown, Width / 2, Height / 2), Color::Red()));
   EXPECT_TRUE(box.isVisible());
 
   box.SetEnabled(false);
-  const Image& hidden = scene.Frame();
+  const PixelImage& hidden = scene.Frame();
   EXPECT_TRUE(Near(At(hidden, Width / 2, Height / 2), Background));
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(scene.renderer->stats().visibleRenderers, 0);
@@ -194,7 +194,7 @@ TEST(RenderOffscreen, ItemsCameraDrawsOverTheWorld) {
   MeshRenderer& gun = scene.AddBox("Gun", {0, 0, 2.0f}, Color::Red(), 8);
   gun.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
 
-  const Image& image = scene.Frame();
+  const PixelImage& image = scene.Frame();
   EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red()));
   EXPECT_TRUE(Near(At(image, 4, 4), Color::Green()));  // the world still shows around it
 
@@ -209,14 +209,14 @@ TEST(RenderOffscreen, OverlayAndInterfaceLayerCoverTheWorld) {
   scene.AddBox("Box", {0, 0, 4}, Color::Red());
   auto& effects = scene.camera->gameObject().AddComponent<ImageEffects>();
   effects.overlay = {1, 1, 1, 3.0f};  // alpha above 1 is taken as 1: full white-out
-  const Image& white = scene.Frame();
+  const PixelImage& white = scene.Frame();
   EXPECT_TRUE(Near(At(white, Width / 2, Height / 2), Color::White()));
   EXPECT_TRUE(Near(At(white, 3, Height - 3), Color::White()));
 
   effects.overlay = Color::Clear();
   ScreenQuad panel{{10, 10}, {60, 40}, Color::Green()};
   scene.renderer->SubmitScreenQuads({&panel, 1});
-  const Image& image = scene.Frame();
+  const PixelImage& image = scene.Frame();
   EXPECT_TRUE(Near(At(image, 30, 20), Color::Green()));
   EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red()));
   // Quads last one frame: the interface submits them again each frame.
@@ -227,15 +227,15 @@ TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   OffscreenScene scene(GlApi::Es30);
   REQUIRE_GL(scene);
   // Rows from the top: red, green / blue, white.
-  Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+  PixelImage image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
   int id = scene.renderer->SetInterfaceTexture(0, image);
   ASSERT_GT(id, 0);
-  EXPECT_EQ(scene.renderer->SetInterfaceTexture(0, Image{}), 0);
+  EXPECT_EQ(scene.renderer->SetInterfaceTexture(0, PixelImage{}), 0);
   ScreenQuad quads[] = {{{100, 50}, {200, 150}, Color::White(), id},
                         {{10, 10}, {30, 30}, Color::Green()},                                   // plain colour
                         {{240, 10}, {280, 50}, {1, 1, 1, 0.5f}, id, {0.5f, 0.5f}, {1, 1}}};    // one texel, half see-through
   scene.renderer->SubmitScreenQuads(quads);
-  const Image& frame = scene.Frame();
+  const PixelImage& frame = scene.Frame();
   EXPECT_TRUE(Near(At(frame, 125, 125), Color::Red()));
   EXPECT_TRUE(Near(At(frame, 175, 125), Color::Green()));
   EXPECT_TRUE(Near(At(frame, 125, 75), {0, 0, 1}));
@@ -244,7 +244,7 @@ TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   EXPECT_TRUE(Near(At(frame, 260, 30), {0.5f, 0.5f, 0.625f}, 8));  // white over the dark blue background
 
   // Replacing the image shows the new one under the same id.
-  Image black{1, 1, {0, 0, 0, 255}};
+  PixelImage black{1, 1, {0, 0, 0, 255}};
   EXPECT_EQ(scene.renderer->SetInterfaceTexture(id, black), id);
   scene.renderer->SubmitScreenQuads({quads, 1});
   EXPECT_TRUE(Near(At(scene.Frame(), 125, 125), Color::Black()));
@@ -274,7 +274,7 @@ TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   EXPECT_EQ(scene.renderer->renderSize(),
             (PixelSize{static_cast<int>(std::lround(Width * scale)), static_cast<int>(std::lround(Height * scale))}));
   // The image keeps the window's size and still shows the scene at the lower scale.
-  const Image& image = scene.Frame();
+  const PixelImage& image = scene.Frame();
   EXPECT_EQ(image.width, Width);
   EXPECT_TRUE(Near(At(image, Width / 2, Height / 2), Color::Red(), 12));
   scene.renderer->quality().SetLevelByName("Ultra");  // MSAA and shadows
@@ -300,7 +300,7 @@ TEST(RenderOffscreen, SyntheticSceneRunsCleanOnEveryPresetAndReportsItsFigures) 
     EXPECT_NE(report.str().find(" fps, p50 "), std::string::npos) << report.str();
     EXPECT_NE(report.str().find(" ms, p99 "), std::string::npos) << report.str();
     // The player camera looks down the lit hall: the image is neither empty nor blown out.
-    const Image& image = scene.renderer->lastFrame();
+    const PixelImage& image = scene.renderer->lastFrame();
     long sum = 0;
     for (size_t i = 0; i < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
     double mean = static_cast<double>(sum) / (image.pixels.size() / 4 * 3);
