@@ -1,6 +1,7 @@
 // Registers the game with the engine: scenes, systems, console commands and
 // object names. Each game subsystem adds its part here as it lands.
 #include "app/Runner.h"
+#include "content/Range.h"
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
@@ -8,7 +9,7 @@
 namespace app {
 
 void RegisterGame(platform::World& world, platform::Console& console) {
-  (void)world;
+  content::RegisterRange(world);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

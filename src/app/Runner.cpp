@@ -7,7 +7,17 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/backend/SdlInput.h"
 #include "platform/console/Console.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Presentation.h"
+#include "platform/render/RenderApp.h"
+#include "platform/ui/ConsoleOverlay.h"
 #include "platform/device/Device.h"
 #include "platform/device/EngineServices.h"
 #include "platform/effects/EffectsSystem.h"
@@ -65,6 +75,85 @@ int RunHeadless(const CommandLine& line, platform::World& world, platform::Conso
   return allOk ? 0 : 1;
 }
 
+// The game in a window (or offscreen when there is no display): the scripts
+// first, then the screenshot, the render benchmark or the interactive loop.
+int RunWindowed(const CommandLine& line, platform::Window* window, platform::World& world, platform::Console& console,
+                platform::Console::Host& host, bool& quit) {
+  auto presentation = std::make_unique<platform::PresentationSystem>();
+  platform::PresentationSystem& present = *presentation;
+  world.AddSystem(std::move(presentation));
+  platform::RenderSystem& renderer = platform::AddRenderSystem(world, *window);
+  if (!renderer.drawing()) {
+    std::cerr << "skorrin: the renderer could not start on " << window->description() << "\n";
+    return 1;
+  }
+  present.SetRenderer(&renderer);
+  platform::PrefStore& store = platform::PrefStore::Current();
+  const std::string quality = platform::Settings::Current().Get("quality");
+  if (store.Exists("QualityLevel")) {
+    renderer.quality().SetLevel(store.GetInt("QualityLevel"));
+  } else if (!quality.empty() && !renderer.quality().SetLevelByName(quality)) {
+    platform::Log::Warn("no quality preset named ", quality);
+  }
+  window->SetEventListener([&](const void* event) {
+    platform::PixelSize size = window->drawableSize();
+    platform::FeedSdlEvent(event, size.width, size.height);
+  });
+  auto keepSize = [&] {
+    platform::PixelSize size = window->drawableSize();
+    platform::Device::Instance().SetScreenSize(size.width, size.height);
+  };
+  // Frames of a script draw too, and keep the window answering.
+  host.runFrames = [&](int64_t count) {
+    for (int64_t i = 0; i < count && !quit; ++i) {
+      if (!window->PumpEvents()) quit = true;
+      keepSize();
+      world.RunFrameTicks(host.frameTicks);
+    }
+  };
+  console.Register("screenshot", "FILE", "a PNG of the current frame", [&](const platform::Console::Args& a) {
+    if (a.size() != 1) return platform::CommandResult::Error("usage: screenshot FILE");
+    if (!renderer.RequestScreenshot(a[0])) return platform::CommandResult::Error("cannot write " + a[0]);
+    host.runFrames(1);
+    return platform::CommandResult::Ok();
+  });
+
+  // The in-game console, over every scene.
+  platform::GameObject& overlay = world.CreateObject("InGameConsole");
+  overlay.AddComponent<platform::ConsoleOverlay>().console = &console;
+  world.KeepAcrossLoads(overlay);
+
+  int code = RunHeadless(line, world, console);
+  if (!line.screenshot.empty()) {
+    int shot = platform::RunScreenshot(world, *window, line.screenshot, line.frames);
+    code = code ? code : shot;
+  } else if (line.benchRenderSeconds) {
+    int bench = platform::RunRenderBenchmark(world, *window, *line.benchRenderSeconds, line.scripts.empty(), std::cout);
+    code = code ? code : bench;
+  } else if (!quit) {
+    if (world.currentScene().empty()) {
+      for (const char* scene : {"MenuScene", "Range"})
+        if (world.HasScene(scene)) {
+          world.LoadScene(scene);
+          break;
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!quit && window->PumpEvents() && !platform::Device::Instance().QuitRequested()) {
+      platform::ApplyPointerLock();
+      keepSize();
+      auto now = Clock::now();
+      // A long stall (a dragged window, a breakpoint) counts as a third of a second at most.
+      double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
+      last = now;
+      world.RunFrame(dt);
+    }
+  }
+  platform::CloseControllers();
+  return code;
+}
+
 // The console commands of the engine's facilities beyond the foundation.
 void RegisterEngineCommands(platform::Console& console) {
   platform::RegisterUiCommands(console);
@@ -104,6 +193,20 @@ int Run(const CommandLine& line) {
   platform::PrefStore& store = platform::PrefStore::Current();
   store.Open(dataDir / StoreFileName);
 
+  // The window outlives the world, whose render system draws into it.
+  std::unique_ptr<platform::Window> window;
+  if (!line.headless) {
+    platform::WindowOptions options;
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    options.offscreen = !display;
+    std::string error;
+    window = platform::Window::Create(options, error);
+    if (!window) {
+      std::cerr << "skorrin: " << error << " (try --headless)\n";
+      return 1;
+    }
+  }
+
   platform::World world;
   world.AddSystem(std::make_unique<platform::InputSystem>());
   auto ui = std::make_unique<platform::UiSystem>();
@@ -113,7 +216,24 @@ int Run(const CommandLine& line) {
   platform::InstallEngineServices(world, {dataDir, settings.Get("network")});
   world.AddSystem(std::make_unique<StoreCommitSystem>());
   // Animation, particles and sound; the headless runner never opens a sound device.
-  world.AddSystem(std::make_unique<platform::EffectsSystem>(world));
+  platform::PhysicsSystem::Of(world);
+  platform::NavigationSystem::Of(world);
+  auto effects = std::make_unique<platform::EffectsSystem>(world);
+  // Particles hit what a sphere cast hits.
+  effects->SetCollisionQuery([](platform::Vector3 from, platform::Vector3 to, float radius, uint32_t mask,
+                                platform::ParticleHit& hit) {
+    platform::Vector3 way = to - from;
+    float length = way.Magnitude();
+    if (!(length > 0)) return false;
+    platform::RaycastHit cast;
+    if (!platform::Physics::SphereCast(from, radius, way / length, cast, length, mask)) return false;
+    hit.point = cast.point;
+    hit.normal = cast.normal;
+    hit.distance = cast.distance;
+    hit.object = cast.gameObject;
+    return true;
+  });
+  world.AddSystem(std::move(effects));
   world.AddSystem(std::make_unique<platform::AnimationSystem>(world));
   world.AddSystem(std::make_unique<platform::AudioSystem>(
       world, line.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
@@ -134,15 +254,13 @@ int Run(const CommandLine& line) {
   RegisterGame(world, console);
 
   int code = 0;
-  if (!line.headless && !line.screenshot.empty()) {
-    std::cerr << "skorrin: this build has no renderer yet; --screenshot is not available\n";
-    code = 2;
-  } else if (!line.headless && line.benchRenderSeconds) {
-    std::cerr << "skorrin: this build has no renderer yet; --bench-render is not available\n";
-    code = 2;
-  } else {
-    if (!line.headless) platform::Log::Info("no window in this build yet: running the console headless");
+  if (line.headless) {
+    if (!line.screenshot.empty() || line.benchRenderSeconds)
+      platform::Log::Warn("--screenshot and --bench-render need the renderer: leave out --headless");
+    platform::AddHeadlessRenderSystem(world, {uiSystem.screenWidth(), uiSystem.screenHeight()});
     code = RunHeadless(line, world, console);
+  } else {
+    code = RunWindowed(line, window.get(), world, console, host, quit);
   }
   store.Flush();
   store.Close();

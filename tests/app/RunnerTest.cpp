@@ -24,7 +24,9 @@ std::string Quote(const std::string& text) {
 
 Outcome RunGame(const std::string& args) {
   Outcome outcome;
-  std::string command = std::string(SKORRIN_BINARY) + " " + args + " 2>&1";
+  // No display: the windowed paths render offscreen, as in CI.
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null " + std::string(SKORRIN_BINARY) + " " +
+                        args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
   char buffer[4096];
@@ -86,6 +88,17 @@ TEST_F(RunnerTest, HelpListsFlagsAndSettingsAndABadSettingsLineIsSkipped) {
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.out.find("settings.ini"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("fine\n"), std::string::npos);
+}
+
+TEST_F(RunnerTest, WithNoDisplayTheGameRendersOffscreenAndWritesAScreenshot) {
+  std::string png = (dir.Path() / "range.png").string();
+  Outcome shot = RunGame("--data-dir " + Quote(dir.Path().string()) + " -c 'load Range; move 0 1; wait 0.5' --screenshot " +
+                         Quote(png) + " --frames 3");
+  ASSERT_EQ(shot.code, 0) << shot.out;
+  std::ifstream file(png, std::ios::binary);
+  char magic[8] = {};
+  file.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
 }  // namespace

@@ -184,6 +184,7 @@ void ParticleSystem::Simulate(double seconds, const ParticleCollisionQuery* quer
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
   r.Field("duration", &ParticleSystem::duration)
       .Field("looping", &ParticleSystem::looping)
+      .Field("additiveBlend", &ParticleSystem::additiveBlend)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
       .Field("maxParticles", &ParticleSystem::maxParticles)
       .Field("simulationSpeed", &ParticleSystem::simulationSpeed)

@@ -54,6 +54,8 @@ class ParticleSystem : public Component {
   // --- main -----------------------------------------------------------------
   float duration = 5.0f;  // seconds of one emission cycle
   bool looping = true;
+  /// Glowing particles (fire, sparks) add their light; smoke and dust blend over.
+  bool additiveBlend = true;
   bool playOnAwake = true;  // plays whenever it becomes enabled on an active object
   int maxParticles = 1000;
   float simulationSpeed = 1.0f;

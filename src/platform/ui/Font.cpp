@@ -111,7 +111,7 @@ struct FontAtlas::Impl {
     // fontconfig's process-wide one that lives until exit.
     FcConfig* config = FcInitLoadConfigAndFonts();
     std::vector<std::pair<const char*, std::string>> files;
-    for (const char* family : {"DejaVu Sans", "Droid Sans Fallback"})
+    for (const char* family : {"DejaVu Sans", "Droid Sans Fallback", "NanumGothic"})
       files.emplace_back(family, config ? FindFontFile(config, family) : std::string());
     if (config) FcConfigDestroy(config);
     for (const auto& [family, file] : files) {

@@ -1,7 +1,8 @@
 #pragma once
 // Text for the interface and 3D signs: a chain of fonts found through
 // fontconfig (DejaVu Sans for Latin and Cyrillic, then Droid Sans Fallback for
-// Chinese, Japanese and Korean), glyphs rasterised on demand into one shared
+// Chinese, Japanese and the common Korean syllables, then NanumGothic for the
+// rest of Hangul, which Droid's Debian build lacks), glyphs rasterised on demand into one shared
 // 8-bit atlas, and a layout that wraps and aligns text in a box.
 //
 // A glyph that no font of the chain has draws as a hollow box. A font that

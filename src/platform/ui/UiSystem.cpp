@@ -285,7 +285,12 @@ void UiSystem::Dispatch(const PointerEvent& event) {
   }
 }
 
-void UiSystem::OnInput() { labels_.clear(); }
+void UiSystem::OnInput() {
+  // The renderer draws the interface before OnGui runs, so a frame shows the
+  // labels of the frame before.
+  shownLabels_ = std::move(labels_);
+  labels_.clear();
+}
 
 void UiSystem::OnPointerEvents() {
   Layout();
@@ -421,7 +426,7 @@ std::vector<UiQuad> UiSystem::BuildDrawList() {
     }
   });
   // Immediate-mode labels are in pixels already.
-  for (const Label& label : labels_) {
+  for (const Label& label : shownLabels_) {
     TextLayout layout = font.Layout(label.text, {label.rect.width(), label.rect.height()},
                                     TextStyle{label.fontSize, TextAnchor::UpperLeft, true, 1}, 1.0f);
     for (const PlacedGlyph& g : layout.glyphs) {

@@ -40,8 +40,8 @@ class SpriteLibrary {
   static uint64_t version();
 };
 
-/// Immediate-mode labels: drawn for the frame in which they are called
-/// (from OnGui), in pixels with the origin at the top left.
+/// Immediate-mode labels: called each frame from OnGui, in pixels with the
+/// origin at the top left; the next frame's image shows them.
 namespace Gui {
 void Label(float x, float y, float width, float height, std::string_view text, float fontSize = 18,
            Color color = Color::White());
@@ -108,7 +108,8 @@ class UiSystem final : public EngineSystem {
   std::map<int64_t, bool> captured_;          // pointer -> went down on a widget
   std::map<int64_t, Ref<ScrollList>> dragging_;
   std::map<int64_t, Vector2> lastPointer_;
-  std::vector<Label> labels_;
+  std::vector<Label> labels_;       // called this frame
+  std::vector<Label> shownLabels_;  // called last frame, drawn this frame
   UiSystem* previous_ = nullptr;
 };
 

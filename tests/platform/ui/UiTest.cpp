@@ -213,8 +213,12 @@ TEST_F(UiTest, DropdownSilentChangeCallsNoHandlerAndAChosenRowDoes) {
 
 TEST_F(UiTest, TextInEveryScriptDrawsGlyphPixelsAndAMissingGlyphDrawsABox) {
   FontAtlas& font = FontAtlas::Shared();
-  if (font.FontNames().size() < 2) GTEST_SKIP() << "the fonts are not installed";
-  for (const char* sample : {"Zombies", "僵尸来了", "좀비가 온다", "ゾンビが来る", "Зомби идут", "Ça déjà été"}) {
+  if (font.FontNames().size() < 3) GTEST_SKIP() << "the fonts are not installed";
+  for (const char* sample : {"Zombies", "僵尸来了", "좀비가 온다", "버킷 건너뛰기", "ゾンビが来る", "Зомби идут", "Ça déjà été"}) {
+    for (char32_t c : DecodeUtf8(sample))
+      if (c != ' ') {
+        EXPECT_TRUE(font.HasGlyph(c)) << sample << " lacks U+" << std::hex << static_cast<uint32_t>(c);
+      }
     TextLayout layout = font.Layout(sample, {1000, 100}, TextStyle{40, TextAnchor::MiddleCenter, false, 1});
     ASSERT_FALSE(layout.glyphs.empty()) << sample;
     const auto& pixels = font.atlasPixels();

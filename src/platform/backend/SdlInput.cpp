@@ -1,0 +1,160 @@
+#include "platform/backend/SdlInput.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/input/Input.h"
+
+namespace platform {
+
+namespace {
+
+Key KeyFor(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+  switch (code) {
+    case SDL_SCANCODE_0: return Key::Digit0;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL: return Key::RightControl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_GRAVE: return Key::BackQuote;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_HOME: return Key::Home;
+    case SDL_SCANCODE_END: return Key::End;
+    default: return Key::None;
+  }
+}
+
+std::map<SDL_JoystickID, SDL_GameController*>& Controllers() {
+  static std::map<SDL_JoystickID, SDL_GameController*> open;
+  return open;
+}
+
+float Axis(Sint16 value) { return value < 0 ? value / 32768.0f : value / 32767.0f; }
+
+}  // namespace
+
+void FeedSdlEvent(const void* sdlEvent, int width, int height) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  const float h = static_cast<float>(height);
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!e.key.repeat)
+        if (Key k = KeyFor(e.key.keysym.scancode); k != Key::None) Input::FeedKey(k, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      Input::FeedText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
+      Input::FeedMouseMove({static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)},
+                           {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
+                      : e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right
+                                                            : MouseButton::Middle;
+      Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                             {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      Input::FeedScroll(static_cast<float>(e.wheel.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vector2 p{e.tfinger.x * static_cast<float>(width), h - e.tfinger.y * h};
+      TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                  : TouchPhase::Moved;
+      Input::FeedTouch(static_cast<int64_t>(e.tfinger.fingerId), phase, p);
+      Input::SetPlatform(RuntimePlatform::Phone);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        Controllers()[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        Input::FeedControllerConnected(true);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = Controllers().find(e.cdevice.which); it != Controllers().end()) {
+        SDL_GameControllerClose(it->second);
+        Controllers().erase(it);
+      }
+      Input::FeedControllerConnected(!Controllers().empty());
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      static const std::map<int, ControllerButton> buttons = {
+          {SDL_CONTROLLER_BUTTON_A, ControllerButton::South},
+          {SDL_CONTROLLER_BUTTON_B, ControllerButton::East},
+          {SDL_CONTROLLER_BUTTON_X, ControllerButton::West},
+          {SDL_CONTROLLER_BUTTON_Y, ControllerButton::North},
+          {SDL_CONTROLLER_BUTTON_BACK, ControllerButton::Back},
+          {SDL_CONTROLLER_BUTTON_START, ControllerButton::Start},
+          {SDL_CONTROLLER_BUTTON_LEFTSTICK, ControllerButton::LeftStick},
+          {SDL_CONTROLLER_BUTTON_RIGHTSTICK, ControllerButton::RightStick},
+          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ControllerButton::LeftShoulder},
+          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, ControllerButton::RightShoulder},
+          {SDL_CONTROLLER_BUTTON_DPAD_UP, ControllerButton::DpadUp},
+          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ControllerButton::DpadDown},
+          {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ControllerButton::DpadLeft},
+          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ControllerButton::DpadRight},
+      };
+      if (auto it = buttons.find(e.cbutton.button); it != buttons.end())
+        Input::FeedControllerButton(it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      static const std::map<int, ControllerAxis> axes = {
+          {SDL_CONTROLLER_AXIS_LEFTX, ControllerAxis::LeftX},
+          {SDL_CONTROLLER_AXIS_LEFTY, ControllerAxis::LeftY},
+          {SDL_CONTROLLER_AXIS_RIGHTX, ControllerAxis::RightX},
+          {SDL_CONTROLLER_AXIS_RIGHTY, ControllerAxis::RightY},
+          {SDL_CONTROLLER_AXIS_TRIGGERLEFT, ControllerAxis::LeftTrigger},
+          {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, ControllerAxis::RightTrigger},
+      };
+      if (auto it = axes.find(e.caxis.axis); it != axes.end()) Input::FeedControllerAxis(it->second, Axis(e.caxis.value));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
+      break;
+    default:
+      break;
+  }
+}
+
+void ApplyPointerLock() {
+  const bool want = Input::pointerLocked();
+  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != want) SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+}
+
+void CloseControllers() {
+  for (auto& [id, pad] : Controllers()) SDL_GameControllerClose(pad);
+  Controllers().clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+// Turns the window's SDL events into the engine's input state.
+
+namespace platform {
+
+/// Feeds one SDL event (`const SDL_Event*`) to Input. `drawableWidth` and
+/// `drawableHeight` are the window's size in pixels (touches arrive normalised).
+void FeedSdlEvent(const void* sdlEvent, int drawableWidth, int drawableHeight);
+/// Applies the pointer lock Input asks for (relative mouse mode), once a frame.
+void ApplyPointerLock();
+/// Closes the game controllers opened by FeedSdlEvent.
+void CloseControllers();
+
+}  // namespace platform
