@@ -1,6 +1,7 @@
 // Registers the game with the engine: scenes, systems, console commands and
 // object names. Each game subsystem adds its part here as it lands.
 #include "app/Runner.h"
+#include "content/GameScene.h"
 #include "content/Range.h"
 #include "content/HouseView.h"
 #include "gameplay/StartUp.h"
@@ -10,6 +11,7 @@
 namespace app {
 
 void RegisterGame(platform::World& world, platform::Console& console) {
+  content::RegisterGameScene(world);
   content::RegisterRange(world);
   content::RegisterHouseView(world);
   // A script that starts with a scene other than the menu still gets the

@@ -353,7 +353,10 @@ void Console::RegisterFoundationCommands() {
       loadedOnce_ = true;
       if (host_.beforeFirstLoad) host_.beforeFirstLoad(a[0]);
     }
+    // The new scene is built now, between frames, so the one frame run is
+    // the new scene's first: its components have started when `load` returns.
     host_.world->LoadScene(a[0]);
+    host_.world->ApplyPendingLoad();
     if (host_.runFrames) host_.runFrames(1);
     return CommandResult::Ok();
   });
