@@ -323,9 +323,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   hud.money->text = "0";
   Text& magazine = Line(world, hudRoot, "AmmoLeftText", {1, 1}, {-330, -120}, {300, 80}, 64, TextAnchor::MiddleRight,
                         White);
-  Line(world, hudRoot, "AmmoSeparator", {1, 1}, {-290, -120}, {40, 80}, 48, TextAnchor::MiddleCenter, White).text = "/";
-  Text& reserve = Line(world, hudRoot, "TotalAmmoText", {1, 1}, {-90, -126}, {200, 70}, 44, TextAnchor::MiddleLeft,
-                       Color{0.85f, 0.85f, 0.85f, 1});
+  Text& reserve = Line(world, hudRoot, "TotalAmmoText", {1, 1}, {-90, -126}, {210, 70}, 44, TextAnchor::MiddleLeft,
+                       Color{0.8f, 0.8f, 0.8f, 1});
   hud.message = &Line(world, hudRoot, "MessageText", {0.5f, 0.5f}, {0, 160}, {1500, 130}, 64,
                       TextAnchor::MiddleCenter, White);
   hud.message->gameObject().AddComponent<CanvasGroup>().SetAlpha(0);
@@ -402,12 +401,6 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
       g->OpenLink("https://play.google.com/store/apps/details?id=" + std::string(Device::ApplicationIdentifier));
   });
 
-  Panel modal = MakePanel(world, canvas, "ModalWindow", {1100, 560});
-  Text& modalText = Line(world, *modal.window, "ModalWindowText", {0.5f, 1}, {0, -50}, {1000, 260}, 56,
-                         TextAnchor::MiddleCenter, White);
-  Button& restart = TextButton(world, *modal.window, "RestartButton", "RESTART_GAME", {0.5f, 0}, {0, 50}, {860, 110});
-  restart.onClick.AddListener([self] { if (auto* g = self.Get()) g->RestartGame(true); });
-
   Panel message = MakePanel(world, canvas, "MessageWindow", {1000, 480});
   Text& messageText = Line(world, *message.window, "MessageWindowText", {0.5f, 1}, {0, -50}, {900, 250}, 48,
                            TextAnchor::MiddleCenter, White);
@@ -420,6 +413,13 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Button& yes = TextButton(world, *door.window, "YesButton", "YES", {0.5f, 0}, {-220, 40}, {360, 100});
   Button& no = TextButton(world, *door.window, "NoButton", "NO", {0.5f, 0}, {220, 40}, {360, 100});
   no.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseLevelShopWindow(); });
+
+  // The modal window last: a game over shows over any other panel.
+  Panel modal = MakePanel(world, canvas, "ModalWindow", {1100, 560});
+  Text& modalText = Line(world, *modal.window, "ModalWindowText", {0.5f, 1}, {0, -50}, {1000, 260}, 56,
+                         TextAnchor::MiddleCenter, White);
+  Button& restart = TextButton(world, *modal.window, "RestartButton", "RESTART_GAME", {0.5f, 0}, {0, 50}, {860, 110});
+  restart.onClick.AddListener([self] { if (auto* g = self.Get()) g->RestartGame(true); });
 
   // --- the fade and the loading bar over everything ---
   Overlay(world, canvas, "BlackScreen", Color{0, 0, 0, 1});
