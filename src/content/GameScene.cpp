@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/PlayerRig.h"
 #include "gameplay/GameplayManager.h"
@@ -52,29 +53,6 @@ class StandInPassage : public Component {
   static void Reflect(Reflector<StandInPassage>& r) { r.Field("targetLevel", &StandInPassage::targetLevel); }
 };
 
-Text& Line(World& world, GameObject& canvas, const char* name, Vector2 anchor, Vector2 position, Vector2 size,
-           float fontSize, TextAnchor alignment, Color color) {
-  GameObject& o = world.CreateObject(name, &canvas);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  Text& text = o.AddComponent<Text>();
-  text.fontSize = fontSize;
-  text.alignment = alignment;
-  text.color = color;
-  return text;
-}
-
-GameObject& Spot(World& world, GameObject& canvas, const char* name, Vector2 position) {
-  GameObject& o = world.CreateObject(name, &canvas);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = {10, 10};
-  return o;
-}
-
 }  // namespace
 
 void BuildGameScene(World& world) {
@@ -94,27 +72,8 @@ void BuildGameScene(World& world) {
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
 
   GameObject& canvas = BuildCanvas(world);
-  BuildTouchControls(world, canvas, *rig.input);
-  const Color white = Color::White();
+  GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
   const Color amber{1, 0.78f, 0.35f, 1};
-  Text& money = Line(world, canvas, "MoneyText", {1, 1}, {-40, -30}, {420, 70}, 52, TextAnchor::UpperRight, amber);
-  money.text = "0";
-  Text& timer = Line(world, canvas, "TimerText", {0.5f, 1}, {0, -30}, {900, 70}, 52, TextAnchor::UpperCenter, white);
-  Text& score = Line(world, canvas, "ScoreText", {0.5f, 1}, {0, -100}, {900, 60}, 42, TextAnchor::UpperCenter, white);
-  Line(world, canvas, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 40, TextAnchor::UpperCenter, amber);
-  Text& message = Line(world, canvas, "MessageText", {0.5f, 0.5f}, {0, 160}, {1500, 130}, 64,
-                       TextAnchor::MiddleCenter, white);
-  message.gameObject().AddComponent<CanvasGroup>().SetAlpha(0);
-  Spot(world, canvas, "MessagePosition", {0, 60});
-  Spot(world, canvas, "AddPosition", {160, 60});
-  Spot(world, canvas, "AddLootPosition", {-160, 60});
-  GameObject& arrow = world.CreateObject("ArrowShop", &canvas);
-  UiRect& arrowRect = arrow.AddComponent<UiRect>();
-  arrowRect.anchorMin = arrowRect.anchorMax = {1, 0.5f};
-  arrowRect.anchoredPosition = {-320, 0};
-  arrowRect.sizeDelta = {90, 90};
-  arrow.AddComponent<Image>().color = amber;
-  arrow.AddComponent<CanvasGroup>().SetAlpha(0);
 
   // The floating tutorial message: it flies to the tutorial line and stays there.
   GameObject& flyText = world.CreateTemplate("TutorialFlyText");
@@ -137,10 +96,7 @@ void BuildGameScene(World& world) {
     entry.levelCost = level.cost;
     manager.levels.push_back(entry);
   }
-  manager.moneyText = money;
-  manager.timerForPlayer = timer;
-  manager.scoreForPlayer = score;
-  manager.messageForPlayer = message;
+  ConnectGameInterface(hud, manager);
   manager.flyText = flyText;
 }
 
