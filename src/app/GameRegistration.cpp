@@ -3,6 +3,7 @@
 #include "app/Runner.h"
 #include "content/GameScene.h"
 #include "content/Range.h"
+#include "content/HouseView.h"
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
@@ -12,6 +13,7 @@ namespace app {
 void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterGameScene(world);
   content::RegisterRange(world);
+  content::RegisterHouseView(world);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.
