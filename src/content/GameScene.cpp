@@ -8,7 +8,12 @@
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "gameplay/DeathCollider.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/LevelShop.h"
+#include "gameplay/LoadLevel.h"
+#include "gameplay/LoadingScene.h"
+#include "gameplay/StartPanel.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -34,38 +39,43 @@ constexpr float WallThickness = 0.2f;
 constexpr int TriggerLayer = 2;    // ignored by default casts
 constexpr int BarricadeLayer = 16; // blockers of plank places
 
-// Walking into a passage switches to its level and puts the player on that
-// level's spawn point; refused while a wave runs. The level entry with its
-// fade replaces this.
-class StandInPassage : public Component {
-  SKORRIN_COMPONENT(StandInPassage)
- public:
-  int targetLevel = 0;
-  void OnTriggerEnter(Collider& other) override {
-    if (!other.gameObject().CompareTag("Player")) return;
-    game::GameplayManager* manager = game::GameplayManager::instantiate.Get();
-    if (!manager || manager->isWave) return;
-    GameObject& player = other.gameObject();
-    manager->SwitchLevel(targetLevel);
-    GameObject* spawn = World::Current().FindIncludingInactive("Player_Spawn_Level_" + std::to_string(targetLevel));
-    if (spawn) player.transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+
+// Level entry: passages with their fade, level-door offers, the death
+// volumes, the wave panels' buttons and the scene loader.
+void BuildLevelPassages(World& world, const House& house, const GameInterface& hud) {
+  const std::vector<std::shared_ptr<const AudioClip>> steps{LoadClip("door")};
+  // Passages stay active whatever the level: the one walked through must
+  // still fade back in after it switched its own level off.
+  GameObject& passages = world.CreateObject("Passages");
+  std::vector<GameObject*> found;
+  world.VisitScene([&](GameObject& o) {
+    const std::string& name = o.name();
+    if (name.rfind("Passage_", 0) == 0) {
+      const size_t last = name.rfind('_');
+      game::LoadLevel& passage = o.AddComponent<game::LoadLevel>();
+      passage.levelIndex = std::stoi(name.substr(last + 1));
+      passage.sounds = steps;
+      o.AddComponent<AudioSource>();
+      found.push_back(&o);
+    } else if (name.rfind("DeathVolume_", 0) == 0) {
+      o.AddComponent<game::DeathCollider>();
+    }
+    return true;
+  });
+  for (GameObject* passage : found) passage->transform().SetParent(&passages.transform());
+  for (const HouseLevel& level : house.levels) {
+    if (GameObject* door = world.FindIncludingInactive("LevelShop_" + std::to_string(level.index)))
+      door->AddComponent<game::LevelShop>().levelIndex = level.index;
   }
-  static void Reflect(Reflector<StandInPassage>& r) { r.Field("targetLevel", &StandInPassage::targetLevel); }
-};
+  for (GameObject* panel : {hud.startPanel, hud.completePanel})
+    if (panel) panel->AddComponent<game::startPanel>();
+  world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
+}
 
 }  // namespace
 
 void BuildGameScene(World& world) {
   House house = BuildHouse(world);
-  // Passages lead between the hall and each fighting level.
-  for (const HouseLevel& level : house.levels) {
-    if (level.index == 0) continue;
-    if (GameObject* in = world.FindIncludingInactive("Passage_0_" + std::to_string(level.index)))
-      in->AddComponent<StandInPassage>().targetLevel = level.index;
-    if (GameObject* out = world.FindIncludingInactive("Passage_" + std::to_string(level.index) + "_0"))
-      out->AddComponent<StandInPassage>().targetLevel = 0;
-  }
-
   // The first money must be stored before the manager reads it.
   world.CreateObject("FirstRunMoney").AddComponent<game::FirstRunMoneyGrant>();
 
@@ -98,6 +108,8 @@ void BuildGameScene(World& world) {
   }
   ConnectGameInterface(hud, manager);
   manager.flyText = flyText;
+
+  BuildLevelPassages(world, house, hud);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }
