@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Barricades.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/PlayerRig.h"
@@ -110,6 +111,7 @@ void BuildGameScene(World& world) {
   manager.flyText = flyText;
 
   BuildLevelPassages(world, house, hud);
+  BuildBarricades(world, house, hud);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }
