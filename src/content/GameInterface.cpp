@@ -105,6 +105,29 @@ void RegisterIcons() {
   RegisterIcon("hud_cross", 64, [](float u, float v) {
     return (std::fabs(u) < 0.25f && std::fabs(v) < 0.75f) || (std::fabs(v) < 0.25f && std::fabs(u) < 0.75f);
   });
+  // The kit's buttons: a crosshair (shoot), a scope (aim), a turning arrow
+  // (reload), a chevron (jump); no words, so they read in every language.
+  RegisterIcon("hud_shoot", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const bool ring = r > 0.5f && r < 0.64f;
+    const bool cross = (std::fabs(u) < 0.07f || std::fabs(v) < 0.07f) && r < 0.92f && r > 0.22f;
+    return ring || cross || r < 0.1f;
+  });
+  RegisterIcon("hud_aim", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    return (r > 0.72f && r < 0.86f) || ((std::fabs(u) < 0.05f || std::fabs(v) < 0.05f) && r < 0.72f);
+  });
+  RegisterIcon("hud_reload", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const float a = std::atan2(v, u);  // the arc leaves a gap at the upper right
+    const bool arc = r > 0.5f && r < 0.68f && !(a > 0.15f && a < 1.2f);
+    const bool head = u > 0.25f && u < 0.95f && v > 0.0f && v < 0.55f - std::fabs(u - 0.6f) * 1.3f;
+    return arc || head;
+  });
+  RegisterIcon("hud_jump", 64, [](float u, float v) {
+    const float d = v - (0.55f - std::fabs(u));  // a chevron pointing up
+    return std::fabs(u) < 0.75f && d < 0 && d > -0.32f;
+  });
   // An arrowhead pointing right.
   RegisterIcon("hud_arrow", 64, [](float u, float v) { return u > -0.7f && std::fabs(v) < (0.8f - u) * 0.55f && u < 0.8f; });
 }
@@ -287,6 +310,19 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
 
   // --- controls: the kit's, then the context buttons and the pause button ---
   BuildTouchControls(world, canvas, input);
+  struct KitIcon {
+    const char* button;
+    const char* sprite;
+    float size;
+  };
+  for (const KitIcon& k : {KitIcon{"ShootButton", "hud_shoot", 150}, KitIcon{"ZoomButton", "hud_aim", 100},
+                           KitIcon{"ReloadButton", "hud_reload", 100}, KitIcon{"JumpButton", "hud_jump", 100}}) {
+    GameObject* button = world.FindIncludingInactive(k.button);
+    if (!button) continue;
+    for (Transform* child : button->transform().children())
+      if (child->gameObject().name() == "Label") child->gameObject().SetActive(false);
+    Icon(world, *button, k.sprite, {k.size, k.size}, Color{1, 0.85f, 0.55f, 0.9f});
+  }
   std::vector<Ref<CanvasGroup>> controls;
   for (const char* name : {"LookPad", "Joystick", "ShootButton", "ZoomButton", "ReloadButton", "JumpButton"}) {
     if (GameObject* o = world.FindIncludingInactive(name)) controls.emplace_back(&AsControl(*o));
