@@ -3,6 +3,8 @@
 #include "app/Runner.h"
 #include "content/GameScene.h"
 #include "content/Range.h"
+#include "content/HouseView.h"
+#include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
@@ -13,6 +15,8 @@ namespace app {
 void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterGameScene(world);
   content::RegisterRange(world);
+  content::RegisterHouseView(world);
+  game::RegisterCombatConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

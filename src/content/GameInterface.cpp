@@ -386,18 +386,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
     count.SetEnabled(false);
     Line(world, b, "Key", {0, 1}, {8, -4}, {40, 36}, 28, TextAnchor::UpperLeft, Amber).text = std::to_string(slot);
   }
-  GameObject& arrowMedic = Rect(world, canvas, "ArrowMedic", {0.5f, 0}, {6 * 75 - 7 - 68, 180}, {90, 90});
-  Fill(arrowMedic, Color{0.4f, 0.95f, 0.45f, 1}).sprite = "hud_cross";
-  arrowMedic.AddComponent<CanvasGroup>().SetAlpha(0);
-
   // --- the shops' group: their panels go here ---
   GameObject& shopRoot = Stretched(world, canvas, "ShopGroup");
   CanvasGroup& shopGroup = shopRoot.AddComponent<CanvasGroup>();
   hud.shopGroup = &shopRoot;
-
-  // --- overlays under the panels ---
-  Overlay(world, canvas, "RedScreen", Color{0.6f, 0, 0, 0.55f});
-  Overlay(world, canvas, "DirtScreen", Color{0.3f, 0.22f, 0.1f, 0.85f});
 
   // --- the wave panels ---
   hud.startPanel = &WavePanel(world, canvas, "StartPanel", "START_MESSAGE", Color{0.85f, 0.25f, 0.18f, 1});

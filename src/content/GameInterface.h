@@ -5,9 +5,10 @@
 // central message, tutorial line), the kit's on-screen controls with the
 // context buttons (nail, shop, secret) and the pause button, the shortcut bar
 // at the bottom centre, the panels (game menu with the rating stars, modal
-// window, message window, level-door window), the wave panels, the
-// full-screen overlays and the loading bar, with the interface manager that
-// runs them and the desktop keys that press their buttons.
+// window, message window, level-door window), the wave panels, the black
+// fade and the loading bar, with the interface manager that runs them and the
+// desktop keys that press their buttons. The health overlays ("RedScreen",
+// "DirtScreen", "ArrowMedic") come with the player's health, built before this.
 //
 // Every text comes from the text table; the buttons carry the names the
 // scripts and the console use ("PauseButton", "ResumeButton", "YesButton"...).

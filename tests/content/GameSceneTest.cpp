@@ -1,0 +1,126 @@
+#include "content/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "balance/BalanceSettings.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/PrefKeys.h"
+#include "gameplay/StartUp.h"
+#include "platform/TestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/PrefStore.h"
+#include "platform/ui/Widgets.h"
+#include "weapons/FlyText.h"
+
+namespace {
+
+using platform::GameObject;
+namespace Prefs = platform::Prefs;
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::PrefStore::Current().Open(dir_ / "prefs.sqlite");
+    game::BalanceSettings::ResetForTest();
+    game::ResetStartUpForTest();
+    ASSERT_TRUE(game::RunOncePerRunStartUp());
+    content::RegisterGameScene(world_);
+    ASSERT_TRUE(world_.LoadScene("GameScene"));
+    world_.ApplyPendingLoad();
+    world_.RunFrame(1.0 / 60);
+  }
+  void TearDown() override {
+    world_.Clear();
+    platform::PrefStore::Current().Close();
+    game::BalanceSettings::ResetForTest();
+    game::ResetStartUpForTest();
+  }
+  GameObject* Named(const std::string& name) const { return world_.FindIncludingInactive(name); }
+
+  testing_support::TempDir dir_;
+  testing_support::LogCapture log_;
+  platform::World world_;
+};
+
+TEST_F(GameSceneTest, HoldsTheNamedObjectsTheManagerAndTheTutorialUse) {
+  enum Need { Any, Renderer, Trigger, TextWidget };
+  struct Case {
+    const char* name;
+    Need need;
+  };
+  const Case cases[] = {
+      {"Level_0", Any}, {"Level_1", Any}, {"Player_Spawn_Level_0", Any}, {"Player_Spawn_Level_1", Any},
+      {"Door_Level_1", Any}, {"Door_Level_Block_1", Renderer}, {"Door_GunShop_1", Any},
+      {"Door_GunShop_Block_1", Renderer}, {"Passage_0_1", Trigger}, {"Passage_1_0", Trigger},
+      {"LevelShop_1", Trigger}, {"PlankPlace_1_1", Trigger}, {"PlankPlace_1_2", Trigger},
+      {"PlankZombie_1_1", Trigger}, {"PlankZombie_1_2", Trigger}, {"WeaponShop_0", Trigger},
+      {"WeaponShop_1", Trigger}, {"PlankShop_1", Trigger}, {"SkinsShop", Trigger}, {"Secret_1", Trigger},
+      {"LootZone_1", Any}, {"Spawner_1_1", Trigger}, {"Spawner_1_2", Trigger}, {"Barrel_1_1", Any},
+      {"GasTank_1_1", Any}, {"Door_Block_Tutorial", Any}, {"Door_GunShop_Tutorial", Any},
+      {"Door_Level_Tutorial", Any}, {"Skin_Shop_Tutorial", Any}, {"PlayerCamera", Any}, {"ItemsCamera", Any},
+      {"Canvas", Any}, {"TutorialMessage", TextWidget}, {"MessageText", TextWidget}, {"TimerText", TextWidget},
+      {"ScoreText", TextWidget}, {"MoneyText", TextWidget}, {"AddPosition", Any}, {"AddLootPosition", Any},
+      {"MessagePosition", Any}, {"ArrowShop", Any}, {"GameplayManager", Any},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* o = Named(c.name);
+    ASSERT_NE(o, nullptr);
+    if (c.need == Renderer) {
+      EXPECT_NE(o->GetComponent<platform::Renderer>(), nullptr);
+    }
+    if (c.need == TextWidget) {
+      EXPECT_NE(o->GetComponent<platform::Text>(), nullptr);
+    }
+    if (c.need == Trigger) {
+      auto* collider = o->GetComponent<platform::Collider>();
+      ASSERT_NE(collider, nullptr);
+      EXPECT_TRUE(collider->isTrigger);
+      EXPECT_EQ(o->layer(), 2);
+    }
+  }
+  EXPECT_EQ(Named("Spawner_1_1")->tag(), "EnemySpawner");
+  EXPECT_EQ(Named("Barricade_1_1")->tag(), "Door");
+  EXPECT_EQ(Named("Barricade_1_1")->layer(), 16);
+  EXPECT_EQ(Named("PlayerCamera")->tag(), "MainCamera");
+  auto* items = Named("ItemsCamera")->GetComponent<platform::Camera>();
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->depth, 1);
+  EXPECT_EQ(items->clearFlags, platform::CameraClear::DepthOnly);
+  EXPECT_NE(Named("MessageText")->GetComponent<platform::CanvasGroup>(), nullptr);
+}
+
+TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
+  auto* manager = game::GameplayManager::instantiate.Get();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(&manager->gameObject(), Named("GameplayManager"));
+  EXPECT_NE(manager->audioSource.Get(), nullptr);
+  ASSERT_EQ(manager->levels.size(), 5u);
+  EXPECT_EQ(manager->levels[0].level.Get(), Named("Level_0"));
+  EXPECT_EQ(manager->levels[1].level.Get(), Named("Level_1"));
+  EXPECT_EQ(manager->player.Get(), Named("Player"));
+  // Every level's spawners, the inactive levels' too.
+  EXPECT_GE(manager->spawners.size(), 10u);
+  // Level doors beyond the kitchen are bought; their prices come from the house.
+  EXPECT_TRUE(manager->levels[1].isOpen);
+  EXPECT_FALSE(manager->levels[2].isOpen);
+  EXPECT_GT(manager->levels[2].levelCost, 0);
+  EXPECT_EQ(manager->tutorialMessage.Get(), Named("TutorialMessage")->GetComponent<platform::Text>());
+  EXPECT_EQ(manager->tutorialDoor.Get(), Named("Door_Block_Tutorial"));
+  EXPECT_EQ(manager->tutorialArrowShop.Get(), Named("ArrowShop")->GetComponent<platform::CanvasGroup>());
+  ASSERT_NE(manager->flyText.Get(), nullptr);
+  auto* fly = manager->flyText->GetComponent<game::FlyText>();
+  ASSERT_NE(fly, nullptr);
+  EXPECT_EQ(fly->objectName, "TutorialMessage");
+  // The grant ran before the manager's creation read the money.
+  EXPECT_EQ(manager->playerMoney, 500);
+  EXPECT_EQ(Prefs::GetInt(game::PrefKeys::PlayerMoney), 500);
+}
+
+}  // namespace
