@@ -372,20 +372,6 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Fill(arrowShop, Amber).sprite = "hud_arrow";
   arrowShop.AddComponent<CanvasGroup>().SetAlpha(0);
 
-  // --- the shortcut bar: six slots at the bottom centre, keys 1-6 ---
-  GameObject& bar6 = Rect(world, canvas, "ItemsShortcuts", {0.5f, 0}, {0, 24}, {6 * 150 - 14, 136});
-  CanvasGroup& shortcuts = bar6.AddComponent<CanvasGroup>();
-  for (int slot = 1; slot <= 6; ++slot) {
-    GameObject& b = Rect(world, bar6, "ShortcutButton" + std::to_string(slot), {0, 0.5f},
-                         {static_cast<float>((slot - 1) * 150), 0}, {136, 136});
-    Fill(b, ControlFace, true);
-    b.AddComponent<Button>();
-    GameObject& icon = Rect(world, b, "Icon", {0.5f, 0.5f}, {0, 0}, {110, 110});
-    Fill(icon, White).SetEnabled(false);
-    Text& count = Line(world, b, "Count", {1, 0}, {-8, 4}, {100, 40}, 32, TextAnchor::LowerRight, White);
-    count.SetEnabled(false);
-    Line(world, b, "Key", {0, 1}, {8, -4}, {40, 36}, 28, TextAnchor::UpperLeft, Amber).text = std::to_string(slot);
-  }
   // --- the shops' group: their panels go here ---
   GameObject& shopRoot = Stretched(world, canvas, "ShopGroup");
   CanvasGroup& shopGroup = shopRoot.AddComponent<CanvasGroup>();
@@ -464,7 +450,6 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   gui.panels = {Ref<GameObject>(menu.root), Ref<GameObject>(modal.root), Ref<GameObject>(message.root),
                 Ref<GameObject>(door.root)};
   gui.playerControls = controls;
-  gui.itemsShortcuts = Ref<CanvasGroup>(&shortcuts);
   gui.playerHUD = Ref<CanvasGroup>(&hudGroup);
   gui.shop = Ref<CanvasGroup>(&shopGroup);
   gui.gameMenu = Ref<Animator>(menu.animator);
@@ -486,12 +471,11 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   gui.levelShopLabels = {{Ref<Text>(yes.GetComponentInChildren<Text>(true)), "YES"},
                          {Ref<Text>(no.GetComponentInChildren<Text>(true)), "NO"}};
 
-  // --- desktop keys: E for the context button shown, 1-6 for the slots, Esc to pause ---
+  // --- desktop keys: E for the context button shown, Esc to pause and resume.
+  // The shortcut slots take their keys 1-6 themselves.
   KeyboardButtons& keys = managerObject.AddComponent<KeyboardButtons>();
   keys.Bind(Key::E, {"NailButton", "ShopButton", "SecretButton"});
-  const Key digits[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5, Key::Digit6};
-  for (int slot = 1; slot <= 6; ++slot) keys.Bind(digits[slot - 1], {"ShortcutButton" + std::to_string(slot)});
-  keys.Bind(Key::Escape, {"PauseButton"});
+  keys.Bind(Key::Escape, {"PauseButton", "ResumeButton"});
   pause.onClick.AddListener([self] { if (auto* g = self.Get()) g->OpenMenu(); });
   return hud;
 }
@@ -504,6 +488,9 @@ void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manag
   manager.startPanel = Ref<GameObject>(hud.startPanel);
   manager.completePanel = Ref<GameObject>(hud.completePanel);
   if (hud.gui) {
+    // The shortcut bar comes with the player's items, before or after the interface.
+    if (GameObject* bar = World::Current().FindIncludingInactive("ItemsShortcuts"))
+      if (auto* group = bar->GetComponent<CanvasGroup>()) hud.gui->itemsShortcuts = Ref<CanvasGroup>(group);
     manager.guiManager = Ref<game::GUIManager>(hud.gui);
     hud.gui->gameManager = Ref<game::GameplayManager>(&manager);
   }
