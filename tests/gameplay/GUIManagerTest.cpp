@@ -7,6 +7,7 @@
 
 #include "balance/BalanceSettings.h"
 #include "content/GameInterface.h"
+#include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "gameplay/GameplayManager.h"
 #include "localization/MultiLanguages.h"
@@ -190,6 +191,15 @@ TEST_F(GUIManagerTest, ReopeningAClosingPanelKeepsItOpen) {
   EXPECT_TRUE(Active("MessageWindow"));
   EXPECT_EQ(Named("MessageWindowText").GetComponent<Text>()->text, "second");
   EXPECT_FALSE(CanControl());
+}
+
+TEST_F(GUIManagerTest, APanelOpenedOverAPausedGameStillOpens) {
+  Time::SetTimeScale(0);
+  gui_->OpenMessageWindow(false, "paused");
+  Frames(30);
+  Animator& window = *Named("MessageWindow").GetComponent<Animator>();
+  EXPECT_FALSE(window.IsName(0, "Opening"));
+  EXPECT_EQ(Named("MessageWindow").GetComponent<content::PanelMotion>()->shown, 1);
 }
 
 TEST_F(GUIManagerTest, AmmunitionTextsFollowTheFlagAndChangeOnlyWithTheirValue) {
