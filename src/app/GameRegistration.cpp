@@ -6,6 +6,7 @@
 #include "content/HouseView.h"
 #include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
+#include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 
@@ -22,6 +23,20 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   console.host().beforeFirstLoad = [](const std::string& scene) {
     if (scene != "MenuScene") game::RunOncePerRunStartUp();
   };
+
+  // The language of the interface texts, shown or chosen by its code; labels
+  // take it up when they are next enabled (a scene load, a panel opening).
+  console.Register("language", "[CODE]", "the interface language (en ru es de pt kr jp cn)",
+                   [](const platform::Console::Args& args) {
+                     using game::MultiLanguages;
+                     if (args.empty()) return platform::CommandResult::Ok(MultiLanguages::Language);
+                     for (int i = 0; i < MultiLanguages::LanguageCount; ++i) {
+                       if (MultiLanguages::Codes[i] != args[0]) continue;
+                       MultiLanguages::SetLanguage(i);
+                       return platform::CommandResult::Ok();
+                     }
+                     return platform::CommandResult::Error("no language " + args[0]);
+                   });
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "content/PlayerRig.h"
 #include "content/Zombies.h"
 #include "gameplay/DeathCollider.h"
+#include "enemies/DamageManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/LevelShop.h"
 #include "gameplay/LoadLevel.h"
@@ -84,10 +85,15 @@ void BuildGameScene(World& world) {
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
 
   GameObject& canvas = BuildCanvas(world);
-  GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
-  // Combat: the player's health with its overlays, and the zombie pools of every spawner.
+  // Combat: the player's health with its overlays (under the rest of the
+  // interface), and the zombie pools of every spawner.
   BuildPlayerHealth(world, *rig.player, canvas);
   PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
+  GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
+  if (auto* health = rig.player->GetComponent<game::DamageManager>()) {
+    health->barBG = Ref<UiRect>(hud.healthBarBackground);
+    health->barHP = Ref<UiRect>(hud.healthBar);
+  }
   const Color amber{1, 0.78f, 0.35f, 1};
 
   // The floating tutorial message: it flies to the tutorial line and stays there.
