@@ -43,20 +43,21 @@ void RegisterUiCommands(Console& console) {
     return CommandResult::Fail(a[1] == "==" ? "\"" + a[2] + "\"" : "not \"" + a[2] + "\"", "\"" + t->text + "\"");
   });
 
-  auto onButton = [&console](const char* verb, std::string (UiSystem::*action)(GameObject&)) {
+  using Action = std::string (*)(UiSystem&, GameObject&);
+  auto onButton = [&console](const char* verb, Action action) {
     return [&console, verb, action](const Console::Args& a) {
       if (a.size() != 1) return CommandResult::Error(std::string("usage: ") + verb + " NAME");
       UiSystem* ui = UiSystem::Current();
       if (!ui) return CommandResult::Error("no interface");
       GameObject* o = console.ResolveObject(a[0], true);
       if (!o) return CommandResult::Error("no object " + a[0]);
-      std::string why = (ui->*action)(*o);
+      std::string why = action(*ui, *o);
       return why.empty() ? CommandResult::Ok() : CommandResult::Error(why);
     };
   };
-  console.Register("click", "NAME", "a finger's click on the button of object NAME", onButton("click", &UiSystem::Click));
-  console.Register("press", "NAME", "pointer down on the widget of object NAME", onButton("press", &UiSystem::Press));
-  console.Register("release", "NAME", "pointer up on the widget of object NAME", onButton("release", &UiSystem::Release));
+  console.Register("click", "NAME", "a finger's click on the button of object NAME", onButton("click", [](UiSystem& ui, GameObject& o) { return ui.Click(o); }));
+  console.Register("press", "NAME", "pointer down on the widget of object NAME", onButton("press", [](UiSystem& ui, GameObject& o) { return ui.Press(o); }));
+  console.Register("release", "NAME", "pointer up on the widget of object NAME", onButton("release", [](UiSystem& ui, GameObject& o) { return ui.Release(o); }));
 
   console.Register("hold", "NAME SECONDS", "press, run frames for SECONDS, release", [&console](const Console::Args& a) {
     auto seconds = a.size() == 2 ? ParseDouble(a[1]) : std::nullopt;

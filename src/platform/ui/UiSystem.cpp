@@ -325,19 +325,17 @@ std::string UiSystem::WhyNotClickable(const GameObject& object) const {
   return "";
 }
 
-std::string UiSystem::Press(GameObject& object) {
+std::string UiSystem::Press(GameObject& object, int64_t pointer) {
   if (std::string why = WhyNotClickable(object); !why.empty()) return why;
   Button* b = Find<Button>(object);
-  constexpr int64_t consolePointer = -100;
-  b->pressedBy_ = consolePointer;
-  pressed_[consolePointer] = Ref<Button>(b);
+  b->pressedBy_ = pointer;
+  pressed_[pointer] = Ref<Button>(b);
   return "";
 }
 
-std::string UiSystem::Release(GameObject& object) {
-  constexpr int64_t consolePointer = -100;
+std::string UiSystem::Release(GameObject& object, int64_t pointer) {
   Button* b = Find<Button>(object);
-  auto it = pressed_.find(consolePointer);
+  auto it = pressed_.find(pointer);
   if (!b || it == pressed_.end() || it->second.Get() != b) return object.name() + " is not pressed";
   pressed_.erase(it);
   b->pressedBy_ = Button::NoPointer;

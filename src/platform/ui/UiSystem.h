@@ -75,9 +75,12 @@ class UiSystem final : public EngineSystem {
   /// Why a finger could not click this button now, or "" when it can.
   std::string WhyNotClickable(const GameObject& object) const;
   /// A click on the button of `object` as a finger would make it. "" on success, else why not.
+  /// Press and release as pointer `pointer` (the console's finger by default;
+  /// keys that hold buttons use their own).
+  static constexpr int64_t ConsolePointer = -100;
   std::string Click(GameObject& object);
-  std::string Press(GameObject& object);
-  std::string Release(GameObject& object);
+  std::string Press(GameObject& object, int64_t pointer = ConsolePointer);
+  std::string Release(GameObject& object, int64_t pointer = ConsolePointer);
 
   /// The quads of this frame: canvases in sorting order, then the labels.
   std::vector<UiQuad> BuildDrawList();

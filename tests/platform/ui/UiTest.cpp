@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/kit/KeyboardButtons.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiConsole.h"
 #include "platform/ui/UiSystem.h"
@@ -278,6 +279,23 @@ TEST_F(UiTest, KeysAndTouchesHoldTheirEdgesForExactlyOneFrame) {
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_EQ(Input::GetTouch(5).fingerId, 0);
+}
+
+TEST_F(UiTest, AKeyHoldsTheFirstShownButtonOfItsListAndClicksItOnRelease) {
+  int nail = 0, shop = 0;
+  ButtonAt("NailButton", {0, 0}, nail).gameObject().SetActive(false);
+  Button& shopButton = ButtonAt("ShopButton", {0, 0}, shop);
+  world.CreateObject("Keys").AddComponent<KeyboardButtons>().Bind(Key::E, {"SecretButton", "NailButton", "ShopButton"});
+  Input::FeedKey(Key::E, true);
+  world.RunFrame(1.0 / 60);
+  world.RunFrame(1.0 / 60);
+  EXPECT_TRUE(shopButton.isPressed());
+  EXPECT_EQ(shop, 0);
+  Input::FeedKey(Key::E, false);
+  world.RunFrame(1.0 / 60);
+  EXPECT_FALSE(shopButton.isPressed());
+  EXPECT_EQ(shop, 1);
+  EXPECT_EQ(nail, 0);
 }
 
 }  // namespace

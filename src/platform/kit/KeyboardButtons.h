@@ -1,0 +1,34 @@
+#pragma once
+// Desktop keys that press on-screen buttons: while a key is held, the first of
+// its buttons that is shown and can be clicked is held down, and releasing the
+// key releases (clicks) it — E for the context button shown (nail, shop,
+// secret), 1-6 for the shortcut slots, Esc for the pause button. A button is
+// named by its object; the bindings are the scene's.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/input/Input.h"
+
+namespace platform {
+
+class KeyboardButtons : public Component {
+  SKORRIN_COMPONENT(KeyboardButtons)
+ public:
+  /// Buttons tried in order when `key` goes down.
+  void Bind(Key key, std::vector<std::string> buttonObjects);
+  void OnUpdate() override;
+  void OnDisable() override;
+  static void Reflect(Reflector<KeyboardButtons>&) {}
+
+ private:
+  struct Binding {
+    Key key;
+    std::vector<std::string> buttons;
+    Ref<GameObject> held;
+  };
+  std::vector<Binding> bindings_;
+};
+
+}  // namespace platform
