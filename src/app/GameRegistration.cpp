@@ -2,6 +2,7 @@
 // object names. Each game subsystem adds its part here as it lands.
 #include "app/Runner.h"
 #include "content/GameScene.h"
+#include "content/MenuScene.h"
 #include "content/Range.h"
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
@@ -10,6 +11,8 @@
 namespace app {
 
 void RegisterGame(platform::World& world, platform::Console& console) {
+  // The menu registers first: it is scene 0, where the windowed game starts.
+  content::RegisterMenuScene(world);
   content::RegisterGameScene(world);
   content::RegisterRange(world);
   // A script that starts with a scene other than the menu still gets the

@@ -19,7 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
-#include "services/FirstRunMoneyGrant.h"
+#include "services/Test.h"
 #include "weapons/FlyText.h"
 
 namespace content {
@@ -312,7 +312,7 @@ void BuildGameScene(World& world) {
   House house = BuildStandInRooms(world);
 
   // The first money must be stored before the manager reads it.
-  world.CreateObject("FirstRunMoney").AddComponent<game::FirstRunMoneyGrant>();
+  world.CreateObject("FirstRunMoney").AddComponent<game::Test>();
 
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
 
