@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "services/OpenAD.h"
 #include "services/PromoSDK.h"
@@ -73,6 +74,8 @@ void MenuScript::OnCreate() {
 }
 
 void MenuScript::OnStart() {
+  // The panels' resting places come from the interface layout.
+  if (platform::UiSystem* ui = platform::UiSystem::Current()) ui->Layout();
   mainMenu = platform::Find("MainMenu");
   settingsMenu = platform::Find("SettingsMenu");
   if (GameObject* panel = mainMenu.Get()) mainStartPosition = GetStartPosition(*panel);
