@@ -479,11 +479,11 @@ void BuildInterface(World& world, game::MenuScript& menu) {
   Text& title = Label(world, Widget(world, canvas, "Title", {1, 1}, {-380, -130}, {640, 140}), "TitleText", 112, Amber);
   title.text = "SKORRIN";
 
-  // Panels sit in a column at the left edge; parked at x = -600 they are off screen.
-  GameObject& column = Widget(world, canvas, "MenuColumn", {0, 0.5f}, {0, 0}, {10, 10});
+  // Panels sit in a column near the left edge; parked at x = -600 they are just off screen.
+  GameObject& column = Widget(world, canvas, "MenuColumn", {0, 0.5f}, {300, 0}, {10, 10});
   Ref<game::MenuScript> self(&menu);
 
-  GameObject& main = Panel(world, column, "MainMenu", 380, {560, 720});
+  GameObject& main = Panel(world, column, "MainMenu", 80, {560, 720});
   GameObject& mainBox = main.transform().GetChild(1)->gameObject();
   MenuButton(world, mainBox, "ButtonStart", "StartText", 210, Color{0.55f, 0.3f, 0.08f, 0.92f})
       .onClick.AddListener([self] { if (self) self->StartGame(); });
@@ -497,18 +497,19 @@ void BuildInterface(World& world, game::MenuScript& menu) {
     if (self) self->ExitGame();
   });
 
-  GameObject& settings = Panel(world, column, "SettingsMenu", 380, {560, 720});
+  GameObject& settings = Panel(world, column, "SettingsMenu", 80, {560, 720});
   GameObject& settingsBox = settings.transform().GetChild(1)->gameObject();
   Label(world, Widget(world, settingsBox, "QualityHeader", {0.5f, 0.5f}, {0, 200}, {460, 80}), "QualityText", 50, Amber);
+  // The back button comes first so that the open list draws over it.
+  MenuButton(world, settingsBox, "ButtonBack", "BackText", -200).onClick.AddListener([self] {
+    if (self) self->HideSettings();
+  });
   GameObject& list = Widget(world, settingsBox, "QualityDropdown", {0.5f, 0.5f}, {0, 80}, {420, 90});
   list.AddComponent<Image>().color = Color{0.85f, 0.85f, 0.82f, 0.95f};
   list.AddComponent<Button>();
   Dropdown& dropdown = list.AddComponent<Dropdown>();
   Text& caption = Label(world, list, "QualityLabel", 42, Color{0.1f, 0.1f, 0.1f, 1});
   dropdown.captionText = &caption;
-  MenuButton(world, settingsBox, "ButtonBack", "BackText", -200).onClick.AddListener([self] {
-    if (self) self->HideSettings();
-  });
   settings.AddComponent<game::SettingsManager>();
 
   // The message window and the loading bar start hidden.
