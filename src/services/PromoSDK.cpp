@@ -165,7 +165,8 @@ void PromoSDK::OpenBrowser(std::string location) {
   options.showAddressAsTitle = false;
   options.showTopBar = true;
   options.zoom = false;
-  browser->Open(PAGE_URL, options);
+  // An address the link opener refuses shows nothing and counts as no display.
+  if (!browser->Open(PAGE_URL, options)) return;
   platform::Analytics::ReportEvent(location + ": Open Browser");
   Prefs::SetString(PrefKeys::TimeLastShow, platform::Device::LocalNow().ToBinaryText());
 }

@@ -194,6 +194,20 @@ TEST_F(PromoSDKTest, WithoutAPageAddressNothingOpensAutomaticallyOrFromTheMenu) 
   EXPECT_EQ(Prefs::GetString(TimeLastShow), game::PrefKeys::DateCode1970);
 }
 
+TEST_F(PromoSDKTest, APageAddressTheLinkOpenerRefusesOpensNothingAndCountsNoDisplay) {
+  for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "http://-x", "https://a b"}) {
+    SCOPED_TRACE(address);
+    PromoRun run;
+    run.RunFetch();
+    run.sdk().PAGE_URL = address;
+    run.sdk().OpenBrowser("Menu");
+    EXPECT_FALSE(run.browser().IsOpen());
+  }
+  EXPECT_FALSE(opener_.Ran());
+  EXPECT_EQ(AnalyticsText(), "");
+  EXPECT_EQ(Prefs::GetString(TimeLastShow), game::PrefKeys::DateCode1970);
+}
+
 TEST_F(PromoSDKTest, AFieldThatDoesNotConvertStopsTheDocumentThere) {
   struct Case {
     const char* json;
