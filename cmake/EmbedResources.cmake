@@ -5,7 +5,8 @@
 # script (cmake -P) it writes the C++ source that holds the files' bytes.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  # Arguments: -DOUTPUT=file.cpp -DDATA_DIR=dir -DNAMES=a;b
+  # Arguments: -DOUTPUT=file.cpp -DDATA_DIR=dir -DNAMES=a,b
+  string(REPLACE "," ";" NAMES "${NAMES}")
   set(body "")
   set(table "")
   set(index 0)
@@ -47,7 +48,9 @@ function(skorrin_embed_resources target data_dir)
   foreach(name IN LISTS names)
     list(APPEND inputs ${data_dir}/${name})
   endforeach()
-  string(REPLACE ";" "\\;" escapedNames "${names}")
+  # The names travel to the script joined by commas: a list separator would not
+  # survive the command line intact.
+  string(REPLACE ";" "," escapedNames "${names}")
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DDATA_DIR=${data_dir} "-DNAMES=${escapedNames}"

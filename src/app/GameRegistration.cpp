@@ -4,9 +4,12 @@
 #include "content/GameScene.h"
 #include "content/MenuScene.h"
 #include "content/Range.h"
+#include "content/HouseView.h"
+#include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
+#include "weapons/WeaponConsole.h"
 
 namespace app {
 
@@ -15,6 +18,9 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterMenuScene(world);
   content::RegisterGameScene(world);
   content::RegisterRange(world);
+  content::RegisterHouseView(world);
+  game::RegisterCombatConsole(console);
+  game::RegisterWeaponConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

@@ -7,6 +7,8 @@
 
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "content/Weapons.h"
+#include "content/Zombies.h"
 #include "gameplay/GameplayManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -296,8 +298,12 @@ House BuildStandInRooms(World& world) {
   p.lamp->lit = false;
 
   House house;
-  house.levels.push_back({0, &BuildHall(world, p), "hall"});
-  house.levels.push_back({1, &BuildKitchen(world, p), "kitchen"});
+  for (int index : {0, 1}) {
+    HouseLevel& level = house.levels.emplace_back();
+    level.index = index;
+    level.root = index == 0 ? &BuildHall(world, p) : &BuildKitchen(world, p);
+    level.name = index == 0 ? "hall" : "kitchen";
+  }
 
   GameObject& moon = world.CreateObject("Moon");
   moon.transform().SetRotation(Quaternion::Euler({50, 30, 0}));
@@ -318,6 +324,11 @@ void BuildGameScene(World& world) {
 
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
+  // Combat: the player's health with its overlays, and the zombie pools of every spawner.
+  BuildPlayerHealth(world, *rig.player, canvas);
+  PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
+  // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
+  BuildPlayerItems(world, rig, canvas);
   const Color white = Color::White();
   const Color amber{1, 0.78f, 0.35f, 1};
   Text& money = Line(world, canvas, "MoneyText", {1, 1}, {-40, -30}, {420, 70}, 52, TextAnchor::UpperRight, amber);

@@ -16,6 +16,7 @@
 // "Skin_Shop_Tutorial".
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -31,13 +32,26 @@ struct HouseLevel {
   int index = 0;
   platform::GameObject* root = nullptr;  // "Level_N"
   std::string name;                      // "hall", "kitchen", ...
+  int cost = 0;                          // price of the level's door (0 for the hall)
+  bool openAtStart = false;              // the door stands open in a new game
+  std::vector<std::string> spawners;     // "Spawner_N_K" of this level
+  std::vector<std::string> plankPlaces;  // "PlankPlace_N_K" of this level
 };
 
 struct House {
   std::vector<HouseLevel> levels;  // index = level number
+  /// The spawners meant for the tutorial wave (level 1, beside "Door_Block_Tutorial").
+  std::vector<std::string> tutorialSpawners;
+  /// Problems met in the plan (one line each); empty for a good plan.
+  std::vector<std::string> problems;
 };
 
-/// Builds the whole house into the world (inside a scene build).
+/// Builds the whole house into the world (inside a scene build), from the
+/// built-in plan "house.txt". Every level root is left active; the game keeps
+/// only the current one active. Plan problems are logged and listed in `problems`.
 House BuildHouse(platform::World& world);
+
+/// The same from a plan given as text (tests, tools).
+House BuildHouseFromPlan(platform::World& world, std::string_view planText);
 
 }  // namespace content

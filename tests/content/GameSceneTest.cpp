@@ -105,7 +105,7 @@ TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
   EXPECT_EQ(manager->levels[0].level.Get(), Named("Level_0"));
   EXPECT_EQ(manager->levels[1].level.Get(), Named("Level_1"));
   EXPECT_EQ(manager->player.Get(), Named("Player"));
-  EXPECT_EQ(manager->spawners.size(), 3u);
+  EXPECT_EQ(manager->spawners.size(), 4u);  // three of the kitchen, and one more so that it sends every kind
   EXPECT_EQ(manager->tutorialMessage.Get(), Named("TutorialMessage")->GetComponent<platform::Text>());
   EXPECT_EQ(manager->tutorialDoor.Get(), Named("Door_Block_Tutorial"));
   EXPECT_EQ(manager->tutorialArrowShop.Get(), Named("ArrowShop")->GetComponent<platform::CanvasGroup>());
