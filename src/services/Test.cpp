@@ -4,8 +4,9 @@
 
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
+#include "items/GUIShortcut.h"
+#include "items/ItemData.h"
 #include "platform/core/Log.h"
-#include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
 #include "services/OpenAD.h"
 
@@ -55,18 +56,11 @@ void Test::ADDMoney() {
 }
 
 void Test::AddMedicItem() {
-  platform::Component* button = gUIShortcut.Get();
-  if (!button) return;
-  // The entry on the button's slot, reached by its reflected fields.
-  auto entry = button->Type().Member(dynamic_cast<void*>(button), "itemCollector");
-  if (!entry || !entry->pointer) return;
-  auto count = entry->type->Member(entry->pointer, "count");
-  if (!count || !count->pointer) return;
-  const auto now = platform::ParseInt(count->type->Format(count->pointer));
-  if (!now) return;
-  const int next = static_cast<int>(*now) + 1;
-  if (count->type->Parse(count->pointer, std::to_string(next))) return;  // an error text: not written
-  Prefs::SetInt(PrefKeys::MedicBagCount, next);
+  GUIShortcut* button = gUIShortcut.Get();
+  ItemCollector* entry = button ? button->itemCollector : nullptr;
+  if (!entry) return;
+  entry->count += 1;
+  Prefs::SetInt(PrefKeys::MedicBagCount, entry->count);
 }
 
 void Test::Reflect(platform::Reflector<Test>& r) {

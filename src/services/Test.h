@@ -15,6 +15,8 @@
 
 namespace game {
 
+class GUIShortcut;
+
 class Test : public platform::Component {
   SKORRIN_COMPONENT(Test)
  public:
@@ -24,8 +26,8 @@ class Test : public platform::Component {
 
   /// The weapon shop list, rebuilt after a reward (its `UpdateGUIShop`).
   platform::Ref<platform::Component> gUIShopItemLoader;
-  /// The first-aid kit's shortcut button (its `itemCollector.count`).
-  platform::Ref<platform::Component> gUIShortcut;
+  /// The first-aid kit's shortcut button.
+  platform::Ref<GUIShortcut> gUIShortcut;
   int MOENEY = 0;  // not used
 
   void OnCreate() override;

@@ -2,6 +2,8 @@
 
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
+#include "items/GUIShortcut.h"
+#include "items/ItemData.h"
 #include "menu/MenuWorld.h"
 #include "platform/device/Device.h"
 #include "platform/host/HostApplication.h"
@@ -26,18 +28,6 @@ class ShopListProbe : public platform::Component {
   int rebuilds = 0;
   void UpdateGUIShop() { ++rebuilds; }
   static void Reflect(platform::Reflector<ShopListProbe>& r) { r.Op("UpdateGUIShop", &ShopListProbe::UpdateGUIShop); }
-};
-
-// An inventory entry and a shortcut button, as the kit button exposes them.
-struct EntryProbe {
-  int count = 1;
-  static void Reflect(platform::Reflector<EntryProbe>& r) { r.Field("count", &EntryProbe::count); }
-};
-class ShortcutProbe : public platform::Component {
-  SKORRIN_COMPONENT(ShortcutProbe)
- public:
-  EntryProbe itemCollector;
-  static void Reflect(platform::Reflector<ShortcutProbe>& r) { r.Field("itemCollector", &ShortcutProbe::itemCollector); }
 };
 
 class GrantsTest : public ::testing::Test {
@@ -92,11 +82,15 @@ TEST_F(GrantsTest, ARewardInTheMenuGoesToTheStoredMoney) {
 
 TEST_F(GrantsTest, AKitOnTheShortcutAddsOneAndIsStored) {
   game::Test& grant = MakeGrant();
-  ShortcutProbe& button = menu_.world().CreateObject("KitButton").AddComponent<ShortcutProbe>();
-  button.itemCollector.count = 2;
+  game::GUIShortcut& button = menu_.world().CreateObject("KitButton").AddComponent<game::GUIShortcut>();
   grant.gUIShortcut = &button;
+  grant.AddMedicItem();  // an empty slot: nothing
+  EXPECT_FALSE(Prefs::Exists(game::PrefKeys::MedicBagCount));
+  game::ItemCollector kit;
+  kit.count = 2;
+  button.itemCollector = &kit;
   grant.AddMedicItem();
-  EXPECT_EQ(button.itemCollector.count, 3);
+  EXPECT_EQ(kit.count, 3);
   EXPECT_EQ(Prefs::GetInt(game::PrefKeys::MedicBagCount), 3);
 }
 
