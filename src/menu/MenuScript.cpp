@@ -154,8 +154,8 @@ platform::Sequence MenuScript::OwnLoading() {
     co_await platform::Seconds(0.05);
     if (fill) fill->fillAmount = 0.09f * static_cast<float>(step);
   }
-  auto operation = platform::World::Current().LoadSceneAsync("GameScene");
-  co_await platform::Until([operation] { return !operation || operation->isDone; });
+  platform::World::Current().LoadSceneAsync("GameScene");
+  if (fill) fill->fillAmount = 1;
 }
 
 void MenuScript::ExitGame() { platform::Device::Instance().RequestQuit(); }
