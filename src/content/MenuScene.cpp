@@ -158,7 +158,7 @@ struct Palette {
 
 Palette MakePalette() {
   Palette p;
-  p.grass = Material::Make("YardGrass", Color{0.17f, 0.22f, 0.13f}, TexturePattern::Concrete);
+  p.grass = Material::Make("YardGrass", Color{0.28f, 0.34f, 0.2f}, TexturePattern::Concrete);
   p.path = Material::Make("YardPath", Color{0.33f, 0.29f, 0.25f}, TexturePattern::Concrete);
   p.siding = Material::Make("HouseSiding", Color{0.42f, 0.38f, 0.33f}, TexturePattern::WoodPlanks);
   p.roof = Material::Make("HouseRoof", Color{0.22f, 0.13f, 0.12f}, TexturePattern::Tiles);
@@ -208,7 +208,16 @@ void BuildYard(World& world) {
   GameObject& yard = world.CreateObject("Yard");
   yard.AddComponent<NavMeshSource>();
   yard.AddComponent<MenuSky>();
-  Solid(world, &yard, "Ground", {0, -0.1f, 10}, {80, 0.2f, 70}, p.grass);
+  // The ground in 5 m tiles: fog and light are worked out per corner, and one
+  // huge tile would take the fog of its far corners everywhere.
+  GameObject& ground = world.CreateObject("Ground", &yard);
+  ground.transform().SetLocalPosition({0, -0.1f, 10});
+  ground.AddComponent<BoxCollider>().size = {80, 0.2f, 70};
+  auto tile = MeshBuilder::Box({5, 0.2f, 5});
+  for (int i = 0; i < 16; ++i)
+    for (int j = 0; j < 14; ++j)
+      Piece(world, &ground, "GroundTile", {-37.5f + 5 * static_cast<float>(i), 0, -32.5f + 5 * static_cast<float>(j)},
+            tile, p.grass);
   Piece(world, &yard, "Path", {0, 0.01f, 4}, MeshBuilder::Box({2.2f, 0.02f, 12}), p.path);
 
   // The house front: siding with lit windows, a door under a porch lamp, the roof.
