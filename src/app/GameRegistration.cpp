@@ -2,6 +2,7 @@
 // object names. Each game subsystem adds its part here as it lands.
 #include "app/Runner.h"
 #include "content/GameScene.h"
+#include "content/MenuScene.h"
 #include "content/Range.h"
 #include "content/HouseView.h"
 #include "enemies/CombatConsole.h"
@@ -9,14 +10,18 @@
 #include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
+#include "weapons/WeaponConsole.h"
 
 namespace app {
 
 void RegisterGame(platform::World& world, platform::Console& console) {
+  // The menu registers first: it is scene 0, where the windowed game starts.
+  content::RegisterMenuScene(world);
   content::RegisterGameScene(world);
   content::RegisterRange(world);
   content::RegisterHouseView(world);
   game::RegisterCombatConsole(console);
+  game::RegisterWeaponConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

@@ -9,6 +9,7 @@
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "content/Weapons.h"
 #include "content/Zombies.h"
 #include "gameplay/DeathCollider.h"
 #include "enemies/DamageManager.h"
@@ -28,7 +29,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
-#include "services/FirstRunMoneyGrant.h"
+#include "services/Test.h"
 #include "weapons/FlyText.h"
 
 namespace content {
@@ -80,7 +81,7 @@ void BuildLevelPassages(World& world, const House& house, const GameInterface& h
 void BuildGameScene(World& world) {
   House house = BuildHouse(world);
   // The first money must be stored before the manager reads it.
-  world.CreateObject("FirstRunMoney").AddComponent<game::FirstRunMoneyGrant>();
+  world.CreateObject("FirstRunMoney").AddComponent<game::Test>();
 
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
 
@@ -89,6 +90,8 @@ void BuildGameScene(World& world) {
   // interface), and the zombie pools of every spawner.
   BuildPlayerHealth(world, *rig.player, canvas);
   PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
+  // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
+  BuildPlayerItems(world, rig, canvas);
   GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
   if (auto* health = rig.player->GetComponent<game::DamageManager>()) {
     health->barBG = Ref<UiRect>(hud.healthBarBackground);
