@@ -1,6 +1,8 @@
 #include "content/Weapons.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/AimScript.h"
 #include "weapons/ArmControllerScript.h"
@@ -373,6 +376,7 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
 
   // The holder sways and moves between hip and aim; the rig beneath it is animated.
   GameObject& holder = Pivot(world, root, "Holder", spec.hip);
+  holder.transform().SetLocalScale({0.7f, 0.7f, 0.7f});
   game::AimScript& aim = holder.AddComponent<game::AimScript>();
   aim.defaultPosition = spec.hip;
   aim.zoomPosition = spec.aimed;
@@ -454,6 +458,48 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
   return arms;
 }
 
+// --- icons ---------------------------------------------------------------------------------
+
+struct IconRect {
+  float x0, y0, x1, y1;  // 0..1, y up
+  uint8_t r, g, b;
+};
+
+// A flat silhouette of rectangles for shop rows and shortcut buttons.
+void RegisterIcon(const std::string& name, std::initializer_list<IconRect> rects) {
+  SpriteImage image;
+  image.width = 128;
+  image.height = 64;
+  image.rgba.assign(static_cast<size_t>(image.width * image.height * 4), 0);
+  for (const IconRect& r : rects)
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
+        const float v = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+        if (u < r.x0 || u > r.x1 || v < r.y0 || v > r.y1) continue;
+        uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+        p[0] = r.r;
+        p[1] = r.g;
+        p[2] = r.b;
+        p[3] = 255;
+      }
+  SpriteLibrary::Register(name, std::move(image));
+}
+
+void RegisterItemIcons() {
+  const uint8_t g = 210, d = 150;
+  RegisterIcon("item_Pistol", {{0.25f, 0.55f, 0.78f, 0.72f, g, g, g}, {0.28f, 0.18f, 0.42f, 0.56f, d, d, d}});
+  RegisterIcon("item_Knife", {{0.08f, 0.42f, 0.38f, 0.58f, d, d, d}, {0.36f, 0.36f, 0.4f, 0.64f, g, g, g},
+                              {0.4f, 0.45f, 0.82f, 0.6f, 235, 235, 240}, {0.82f, 0.5f, 0.92f, 0.6f, 235, 235, 240}});
+  RegisterIcon("item_Shotgun", {{0.02f, 0.33f, 0.24f, 0.55f, 170, 110, 60}, {0.22f, 0.44f, 0.42f, 0.64f, d, d, d},
+                                {0.4f, 0.56f, 0.97f, 0.63f, g, g, g}, {0.55f, 0.44f, 0.74f, 0.55f, 170, 110, 60}});
+  RegisterIcon("item_AssaultRifle", {{0.04f, 0.38f, 0.3f, 0.58f, 170, 110, 60}, {0.3f, 0.47f, 0.62f, 0.65f, d, d, d},
+                                     {0.62f, 0.54f, 0.96f, 0.6f, g, g, g}, {0.45f, 0.16f, 0.55f, 0.48f, g, g, g},
+                                     {0.32f, 0.24f, 0.39f, 0.48f, d, d, d}, {0.6f, 0.5f, 0.78f, 0.62f, 170, 110, 60}});
+  RegisterIcon("item_FirstAidKit", {{0.3f, 0.12f, 0.7f, 0.88f, 200, 30, 30}, {0.46f, 0.25f, 0.54f, 0.75f, 245, 245, 245},
+                                    {0.38f, 0.44f, 0.62f, 0.56f, 245, 245, 245}});
+}
+
 // --- the shortcut bar --------------------------------------------------------------------------
 
 void ShortcutBar(World& world, GameObject& canvas) {
@@ -476,7 +522,7 @@ void ShortcutBar(World& world, GameObject& canvas) {
     GameObject& iconObject = world.CreateObject("Icon", &button);
     iconObject.AddComponent<UiRect>().Stretch();
     Image& icon = iconObject.AddComponent<Image>();
-    icon.color = Color{1, 0.9f, 0.7f, 0.9f};
+    icon.color = Color::White();
     icon.raycastTarget = false;
 
     GameObject& keyObject = world.CreateObject("Key", &button);
@@ -523,19 +569,20 @@ void ShortcutBar(World& world, GameObject& canvas) {
 // --- the player's items -------------------------------------------------------------------------
 
 void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
+  RegisterItemIcons();
   const Impacts impacts = BuildImpacts(world);
   Camera* gunCamera = rig.itemsCamera ? rig.itemsCamera->GetComponent<Camera>() : nullptr;
   GameObject& holder = rig.itemsCamera ? *rig.itemsCamera : *rig.camera;
 
   const WeaponSpec specs[] = {
       {"Pistol", Kind::Pistol, PistolItemID, 1, 8, 4, 25, 12, 400, false, "gunshot_pistol", 0.12f, 1.3f,
-       {0.12f, -0.13f, 0.32f}, {0, -0.075f, 0.26f}},
+       {0.11f, -0.12f, 0.36f}, {0, -0.07f, 0.3f}},
       {"Knife", Kind::Knife, KnifeItemID, 2, 1, 1, 45, 1, 0, false, "melee_swing", 0.3f, 1.0f,
-       {0.16f, -0.14f, 0.3f}, {0.16f, -0.14f, 0.3f}},
+       {0.15f, -0.14f, 0.34f}, {0.15f, -0.14f, 0.34f}},
       {"Shotgun", Kind::Shotgun, ShotgunItemID, 3, 6, 3, 14, 6, 70, false, "shotgun", 0.55f, 1.6f,
-       {0.13f, -0.14f, 0.3f}, {0, -0.085f, 0.22f}},
+       {0.13f, -0.15f, 0.5f}, {0, -0.08f, 0.42f}},
       {"AssaultRifle", Kind::Rifle, RifleItemID, 4, 5, 3, 30, 30, 600, true, "gunshot_rifle", 0.08f, 1.8f,
-       {0.13f, -0.14f, 0.3f}, {0, -0.08f, 0.22f}},
+       {0.13f, -0.15f, 0.5f}, {0, -0.075f, 0.42f}},
   };
   std::vector<ItemData*> byID[2];
   ItemData* knife = nullptr;
