@@ -212,6 +212,7 @@ enum class Kind { Knife, Pistol, Shotgun, Rifle };
 // The weapon model along +z, its muzzle point, and the parts that take an upgrade material.
 struct Model {
   GameObject* muzzle = nullptr;
+  GameObject* cartridge = nullptr;  // the round that shows on top of the magazine
   GameObject* casingPoint = nullptr;
   std::vector<Ref<MeshRenderer>> meshes;
 };
@@ -252,8 +253,12 @@ Model WeaponModel(World& world, GameObject& weapon, Kind kind) {
       Part(world, weapon, "FrontSight", {0, 0.065f, 0.42f}, {0.008f, 0.03f, 0.01f}, m.steel);
       keep(Part(world, weapon, "Stock", {0, -0.01f, -0.25f}, {0.04f, 0.07f, 0.25f}, m.wood, {6, 0, 0}));
       keep(Part(world, weapon, "Grip", {0, -0.05f, -0.06f}, {0.03f, 0.08f, 0.04f}, m.polymer, {-18, 0, 0}));
-      Part(world, Pivot(world, weapon, "Magazine", {0, -0.06f, 0.06f}, {15, 0, 0}), "Mag", {0, -0.03f, 0},
-           {0.03f, 0.12f, 0.06f}, m.steel);
+      {
+        GameObject& magazine = Pivot(world, weapon, "Magazine", {0, -0.06f, 0.06f}, {15, 0, 0});
+        Part(world, magazine, "Mag", {0, -0.03f, 0}, {0.03f, 0.12f, 0.06f}, m.steel);
+        model.cartridge = &Part(world, magazine, "Cartridge", {0, 0.035f, 0}, {0.012f, 0.012f, 0.045f},
+                                Material::Make("Brass", Color{0.8f, 0.62f, 0.25f}, TexturePattern::Gold));
+      }
       break;
   }
   const float muzzleZ = kind == Kind::Pistol ? 0.16f : kind == Kind::Shotgun ? 0.54f : kind == Kind::Rifle ? 0.5f : 0.25f;
@@ -418,6 +423,10 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
   arms.AudioClips.reloadSound = LoadClip("reload");
   arms.AudioClips.noBulletSound = LoadClip("empty_click");
   arms.currentMeshes = model.meshes;
+  if (model.cartridge) {
+    arms.ReloadSettings.hasBulletInMag = true;
+    arms.ReloadSettings.bulletInMag = {Ref<GameObject>(model.cartridge)};
+  }
   arms.defaultMaterial = Palette().dark;
 
   if (knife) {
