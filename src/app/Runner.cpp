@@ -130,6 +130,9 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   } else if (line.benchRenderSeconds) {
     int bench = platform::RunRenderBenchmark(world, *window, *line.benchRenderSeconds, line.scripts.empty(), std::cout);
     code = code ? code : bench;
+  } else if (window->offscreen()) {
+    // Nobody can see or play an offscreen window: the scripts were the run.
+    if (line.scripts.empty()) platform::Log::Info("no display: nothing to show (see --headless, --screenshot)");
   } else if (!quit) {
     if (world.currentScene().empty()) {
       for (const char* scene : {"MenuScene", "Range"})

@@ -16,10 +16,4 @@ void RegisterGameScene(platform::World& world);
 /// Builds the game scene into the world (inside a scene build).
 void BuildGameScene(platform::World& world);
 
-/// The hall (level 0) and the kitchen (level 1) as two plain rooms with every
-/// named object of those levels, standing in for the whole house until it is
-/// built. Returns the level roots in level order.
-struct House;
-House BuildStandInRooms(platform::World& world);
-
 }  // namespace content

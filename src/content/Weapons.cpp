@@ -511,7 +511,10 @@ void RegisterItemIcons() {
 
 // --- the shortcut bar --------------------------------------------------------------------------
 
-void ShortcutBar(World& world, GameObject& canvas) {
+// The bar of six slot buttons ("ItemsShortcuts" with "ShortcutButton1".."6",
+// each with an "Icon" image and a "Count" text), when the scene's interface
+// has not built one.
+void BuildShortcutBar(World& world, GameObject& canvas) {
   GameObject& bar = world.CreateObject("ItemsShortcuts", &canvas);
   UiRect& barRect = bar.AddComponent<UiRect>();
   barRect.anchorMin = barRect.anchorMax = {0.5f, 0};
@@ -520,19 +523,17 @@ void ShortcutBar(World& world, GameObject& canvas) {
   barRect.sizeDelta = {6 * 130.0f, 120};
   bar.AddComponent<CanvasGroup>();
   for (int slot = 1; slot <= 6; ++slot) {
-    GameObject& button = world.CreateObject("Shortcut" + std::to_string(slot), &bar);
+    GameObject& button = world.CreateObject("ShortcutButton" + std::to_string(slot), &bar);
     UiRect& rect = button.AddComponent<UiRect>();
     rect.anchorMin = rect.anchorMax = {0, 0.5f};
     rect.anchoredPosition = {65.0f + 130.0f * static_cast<float>(slot - 1), 0};
     rect.sizeDelta = {115, 110};
     button.AddComponent<Image>().color = Color{0.08f, 0.08f, 0.1f, 0.55f};
-    Button& press = button.AddComponent<Button>();
+    button.AddComponent<Button>();
 
     GameObject& iconObject = world.CreateObject("Icon", &button);
     iconObject.AddComponent<UiRect>().Stretch();
-    Image& icon = iconObject.AddComponent<Image>();
-    icon.color = Color::White();
-    icon.raycastTarget = false;
+    iconObject.AddComponent<Image>().raycastTarget = false;
 
     GameObject& keyObject = world.CreateObject("Key", &button);
     UiRect& keyRect = keyObject.AddComponent<UiRect>();
@@ -545,31 +546,49 @@ void ShortcutBar(World& world, GameObject& canvas) {
     keyText.fontSize = 26;
     keyText.alignment = TextAnchor::UpperLeft;
 
+    GameObject& countObject = world.CreateObject("Count", &button);
+    UiRect& countRect = countObject.AddComponent<UiRect>();
+    countRect.anchorMin = countRect.anchorMax = {1, 0};
+    countRect.pivot = {1, 0};
+    countRect.anchoredPosition = {-6, 2};
+    countRect.sizeDelta = {60, 40};
+    Text& count = countObject.AddComponent<Text>();
+    count.fontSize = 30;
+    count.alignment = TextAnchor::LowerRight;
+    count.SetEnabled(false);
+  }
+}
+
+// Gives every slot button its shortcut: slot 5 is the first-aid kit's and
+// heals; the others equip. With `keys` the component reads keys 1-6 itself
+// (a scene whose interface binds the keys to the buttons leaves it off).
+void WireShortcutBar(GameObject& bar, bool keys) {
+  for (int slot = 1; slot <= 6; ++slot) {
+    Transform* found = bar.transform().Find("ShortcutButton" + std::to_string(slot));
+    if (!found) continue;
+    GameObject& button = found->gameObject();
     game::GUIShortcut& shortcut = button.AddComponent<game::GUIShortcut>();
     shortcut.shortcutIndex = slot;
-    shortcut.key = static_cast<Key>(static_cast<int>(Key::Digit0) + slot);
-    shortcut.icon = Ref<Image>(&icon);
+    if (keys) shortcut.key = static_cast<Key>(static_cast<int>(Key::Digit0) + slot);
+    if (Transform* icon = button.transform().Find("Icon"))
+      if (Image* image = icon->gameObject().GetComponent<Image>()) {
+        image->color = Color::White();
+        shortcut.icon = Ref<Image>(image);
+      }
+    if (slot == MedicKitSlot)
+      if (Transform* count = button.transform().Find("Count"))
+        shortcut.count = Ref<Text>(count->gameObject().GetComponent<Text>());
+    Button* press = button.GetComponent<Button>();
+    if (!press) continue;
     Ref<game::GUIShortcut> handle(&shortcut);
-    if (slot == 5) {
-      // The kit's slot: its button heals, and shows the number of kits.
-      GameObject& countObject = world.CreateObject("Count", &button);
-      UiRect& countRect = countObject.AddComponent<UiRect>();
-      countRect.anchorMin = countRect.anchorMax = {1, 0};
-      countRect.pivot = {1, 0};
-      countRect.anchoredPosition = {-6, 2};
-      countRect.sizeDelta = {60, 40};
-      Text& count = countObject.AddComponent<Text>();
-      count.fontSize = 30;
-      count.alignment = TextAnchor::LowerRight;
-      shortcut.count = Ref<Text>(&count);
-      press.onClick.AddListener([handle] {
+    if (slot == MedicKitSlot)
+      press->onClick.AddListener([handle] {
         if (game::GUIShortcut* s = handle.Get()) s->UseMedicItem();
       });
-    } else {
-      press.onClick.AddListener([handle] {
+    else
+      press->onClick.AddListener([handle] {
         if (game::GUIShortcut* s = handle.Get()) s->UseItem();
       });
-    }
   }
 }
 
@@ -614,7 +633,7 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   kit.imageSprite = "item_FirstAidKit";
   kit.usableItem = true;
   kit.maxUnit = 4;
-  kit.availableShortcut = 5;
+  kit.availableShortcut = MedicKitSlot;
   kitObject.AddComponent<game::MedicBagLoot>();
   const Materials& m = Palette();
   GameObject& box = Part(world, kitObject, "Box", {0.1f, -0.12f, 0.3f}, {0.14f, 0.09f, 0.05f}, m.red);
@@ -641,7 +660,13 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   for (ItemData* starter : {knife, pistol, &kit}) inventory.starterItems.push_back({Ref<ItemData>(starter)});
   switcher.playerInventory = Ref<game::PlayerInventory>(&inventory);
 
-  ShortcutBar(world, canvas);
+  GameObject* bar = world.Find("ItemsShortcuts");
+  const bool ownBar = bar == nullptr;
+  if (ownBar) {
+    BuildShortcutBar(world, canvas);
+    bar = world.Find("ItemsShortcuts");
+  }
+  if (bar) WireShortcutBar(*bar, ownBar);
 }
 
 void BuildSurfaceTargets(World& world, GameObject& parent, float x0, float z) {

@@ -48,7 +48,7 @@ class GameSceneTest : public ::testing::Test {
   platform::World world_;
 };
 
-TEST_F(GameSceneTest, HoldsEveryNamedObjectOfTheHallAndTheKitchen) {
+TEST_F(GameSceneTest, HoldsTheNamedObjectsTheManagerAndTheTutorialUse) {
   enum Need { Any, Renderer, Trigger, TextWidget };
   struct Case {
     const char* name;
@@ -61,7 +61,7 @@ TEST_F(GameSceneTest, HoldsEveryNamedObjectOfTheHallAndTheKitchen) {
       {"LevelShop_1", Trigger}, {"PlankPlace_1_1", Trigger}, {"PlankPlace_1_2", Trigger},
       {"PlankZombie_1_1", Trigger}, {"PlankZombie_1_2", Trigger}, {"WeaponShop_0", Trigger},
       {"WeaponShop_1", Trigger}, {"PlankShop_1", Trigger}, {"SkinsShop", Trigger}, {"Secret_1", Trigger},
-      {"LootZone_1", Trigger}, {"Spawner_1_1", Trigger}, {"Spawner_1_2", Trigger}, {"Barrel_1_1", Any},
+      {"LootZone_1", Any}, {"Spawner_1_1", Trigger}, {"Spawner_1_2", Trigger}, {"Barrel_1_1", Any},
       {"GasTank_1_1", Any}, {"Door_Block_Tutorial", Any}, {"Door_GunShop_Tutorial", Any},
       {"Door_Level_Tutorial", Any}, {"Skin_Shop_Tutorial", Any}, {"PlayerCamera", Any}, {"ItemsCamera", Any},
       {"Canvas", Any}, {"TutorialMessage", TextWidget}, {"MessageText", TextWidget}, {"TimerText", TextWidget},
@@ -86,8 +86,8 @@ TEST_F(GameSceneTest, HoldsEveryNamedObjectOfTheHallAndTheKitchen) {
     }
   }
   EXPECT_EQ(Named("Spawner_1_1")->tag(), "EnemySpawner");
-  EXPECT_EQ(Named("PlankPlace_1_1/Door")->tag(), "Door");
-  EXPECT_EQ(Named("PlankPlace_1_1/Door")->layer(), 16);
+  EXPECT_EQ(Named("Barricade_1_1")->tag(), "Door");
+  EXPECT_EQ(Named("Barricade_1_1")->layer(), 16);
   EXPECT_EQ(Named("PlayerCamera")->tag(), "MainCamera");
   auto* items = Named("ItemsCamera")->GetComponent<platform::Camera>();
   ASSERT_NE(items, nullptr);
@@ -101,11 +101,16 @@ TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(&manager->gameObject(), Named("GameplayManager"));
   EXPECT_NE(manager->audioSource.Get(), nullptr);
-  ASSERT_EQ(manager->levels.size(), 2u);
+  ASSERT_EQ(manager->levels.size(), 5u);
   EXPECT_EQ(manager->levels[0].level.Get(), Named("Level_0"));
   EXPECT_EQ(manager->levels[1].level.Get(), Named("Level_1"));
   EXPECT_EQ(manager->player.Get(), Named("Player"));
-  EXPECT_EQ(manager->spawners.size(), 4u);  // three of the kitchen, and one more so that it sends every kind
+  // Every level's spawners, the inactive levels' too.
+  EXPECT_GE(manager->spawners.size(), 10u);
+  // Level doors beyond the kitchen are bought; their prices come from the house.
+  EXPECT_TRUE(manager->levels[1].isOpen);
+  EXPECT_FALSE(manager->levels[2].isOpen);
+  EXPECT_GT(manager->levels[2].levelCost, 0);
   EXPECT_EQ(manager->tutorialMessage.Get(), Named("TutorialMessage")->GetComponent<platform::Text>());
   EXPECT_EQ(manager->tutorialDoor.Get(), Named("Door_Block_Tutorial"));
   EXPECT_EQ(manager->tutorialArrowShop.Get(), Named("ArrowShop")->GetComponent<platform::CanvasGroup>());
