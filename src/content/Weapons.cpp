@@ -604,7 +604,7 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
 
   const WeaponSpec specs[] = {
       {"Pistol", Kind::Pistol, PistolItemID, 1, 8, 4, 25, 12, 400, false, "gunshot_pistol", 0.12f, 1.3f,
-       {0.11f, -0.12f, 0.36f}, {0, -0.07f, 0.3f}},
+       {0.11f, -0.12f, 0.36f}, {0, -0.08f, 0.36f}},
       {"Knife", Kind::Knife, KnifeItemID, 2, 1, 1, 45, 1, 0, false, "melee_swing", 0.3f, 1.0f,
        {0.15f, -0.14f, 0.34f}, {0.15f, -0.14f, 0.34f}},
       {"Shotgun", Kind::Shotgun, ShotgunItemID, 3, 6, 3, 14, 6, 70, false, "shotgun", 0.55f, 1.6f,
