@@ -342,7 +342,7 @@ Impacts BuildImpacts(World& world) {
 
 // --- one weapon ------------------------------------------------------------------------------
 
-struct WeaponSpec {
+struct WeaponDef {
   const char* name;
   Kind kind;
   int itemID;
@@ -360,32 +360,32 @@ struct WeaponSpec {
   Vector3 aimed;
 };
 
-ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const WeaponSpec& spec, const Impacts& impacts,
+ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const WeaponDef& def, const Impacts& impacts,
                                  Camera* gunCamera) {
-  GameObject& root = world.CreateObject(spec.name, &itemsCamera);
+  GameObject& root = world.CreateObject(def.name, &itemsCamera);
   root.SetActive(false);
   ItemData& item = root.AddComponent<ItemData>();
-  item.itemID = spec.itemID;
-  item.itemName = spec.name;
-  item.imageSprite = std::string("item_") + spec.name;
-  item.maxUnit = spec.maxUnit;
-  item.maxUnitStart = spec.maxUnitStart;
-  item.availableShortcut = spec.slot;
+  item.itemID = def.itemID;
+  item.itemName = def.name;
+  item.imageSprite = std::string("item_") + def.name;
+  item.maxUnit = def.maxUnit;
+  item.maxUnitStart = def.maxUnitStart;
+  item.availableShortcut = def.slot;
 
   Animator& animator = root.AddComponent<Animator>();
-  animator.SetController(WeaponController(spec.fireSeconds, spec.reloadSeconds));
+  animator.SetController(WeaponController(def.fireSeconds, def.reloadSeconds));
 
   AudioSource& main = root.AddComponent<AudioSource>();
   AudioSource& reload = root.AddComponent<AudioSource>();
   reload.volume = 0.8f;
 
   // The holder sways and moves between hip and aim; the rig beneath it is animated.
-  GameObject& holder = Pivot(world, root, "Holder", spec.hip);
+  GameObject& holder = Pivot(world, root, "Holder", def.hip);
   holder.transform().SetLocalScale({0.7f, 0.7f, 0.7f});
   game::AimScript& aim = holder.AddComponent<game::AimScript>();
-  aim.defaultPosition = spec.hip;
-  aim.zoomPosition = spec.aimed;
-  aim.isMelee = spec.kind == Kind::Knife;
+  aim.defaultPosition = def.hip;
+  aim.zoomPosition = def.aimed;
+  aim.isMelee = def.kind == Kind::Knife;
   aim.gunCamera = Ref<Camera>(gunCamera);
   AudioSource& aimSound = holder.AddComponent<AudioSource>();
   aimSound.clip = LoadClip("aim");
@@ -393,33 +393,33 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
 
   GameObject& rig = Pivot(world, holder, "WeaponRig", {});
   GameObject& weapon = Pivot(world, rig, "Weapon", {});
-  Model model = WeaponModel(world, weapon, spec.kind);
-  const bool knife = spec.kind == Kind::Knife;
+  Model model = WeaponModel(world, weapon, def.kind);
+  const bool knife = def.kind == Kind::Knife;
   Arms(world, rig, knife ? Vector3{0, -0.02f, -0.02f} : Vector3{0, -0.05f, -0.03f},
-       knife ? Vector3{-0.2f, -0.25f, 0.1f} : Vector3{0, -0.01f, spec.kind == Kind::Pistol ? 0.0f : 0.22f});
+       knife ? Vector3{-0.2f, -0.25f, 0.1f} : Vector3{0, -0.01f, def.kind == Kind::Pistol ? 0.0f : 0.22f});
 
   ArmControllerScript& arms = root.AddComponent<ArmControllerScript>();
-  arms.damage = spec.damage;
-  arms.currentDamage = spec.damage;
-  arms.maxAmmoInMag = spec.magazine;
-  arms.currentAmmoInMag = spec.magazine;
+  arms.damage = def.damage;
+  arms.currentDamage = def.damage;
+  arms.maxAmmoInMag = def.magazine;
+  arms.currentAmmoInMag = def.magazine;
   arms.MeleeSettings.isMeleeWeapon = knife;
   arms.MeleeSettings.hitDistance = 1.2f;
   arms.MeleeSettings.hitRadius = 0.35f;
-  arms.ShootSettings.fireRate = spec.fireRate;
-  arms.ShootSettings.automaticFire = spec.automatic;
-  arms.ShootSettings.useShotgunSpread = spec.kind == Kind::Shotgun;
+  arms.ShootSettings.fireRate = def.fireRate;
+  arms.ShootSettings.automaticFire = def.automatic;
+  arms.ShootSettings.useShotgunSpread = def.kind == Kind::Shotgun;
   arms.ShootSettings.spreadSize = 1.4f;
   arms.ShootSettings.pellets = 12;
   arms.ReloadSettings.usesInsert = false;
   arms.Templates = impacts.set;
   arms.Spawnpoints.bulletSpawnPoint = Ref<GameObject>(model.muzzle);
   arms.Spawnpoints.casingSpawnPoints = {Ref<GameObject>(model.casingPoint)};
-  arms.ReloadSettings.casingOnReload = spec.kind == Kind::Shotgun;
-  arms.ReloadSettings.casingDelay = spec.kind == Kind::Shotgun ? 0.3f : 0.0f;
+  arms.ReloadSettings.casingOnReload = def.kind == Kind::Shotgun;
+  arms.ReloadSettings.casingDelay = def.kind == Kind::Shotgun ? 0.3f : 0.0f;
   arms.AudioClips.mainAudioSource = Ref<AudioSource>(&main);
   arms.AudioClips.reloadAudioSource = Ref<AudioSource>(&reload);
-  arms.AudioClips.shootSound = {LoadClip(spec.shot)};
+  arms.AudioClips.shootSound = {LoadClip(def.shot)};
   arms.AudioClips.reloadSound = LoadClip("reload");
   arms.AudioClips.noBulletSound = LoadClip("empty_click");
   arms.currentMeshes = model.meshes;
@@ -445,7 +445,7 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
       sprite.color = Color{1, 0.85f, 0.55f, 1};
       return Ref<SpriteRenderer>(&sprite);
     };
-    const float s = spec.kind == Kind::Pistol ? 0.7f : 1.0f;
+    const float s = def.kind == Kind::Pistol ? 0.7f : 1.0f;
     arms.Components.useMuzzleflash = true;
     arms.Components.frontMuzzle = flash("FrontMuzzle", {}, {0.14f * s, 0.14f * s}, true);
     arms.Components.sideMuzzle = flash("SideMuzzle", {0, 90, 0}, {0.22f * s, 0.09f * s}, false);
@@ -602,7 +602,7 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   Camera* gunCamera = rig.itemsCamera ? rig.itemsCamera->GetComponent<Camera>() : nullptr;
   GameObject& holder = rig.itemsCamera ? *rig.itemsCamera : *rig.camera;
 
-  const WeaponSpec specs[] = {
+  const WeaponDef defs[] = {
       {"Pistol", Kind::Pistol, PistolItemID, 1, 8, 4, 25, 12, 400, false, "gunshot_pistol", 0.12f, 1.3f,
        {0.11f, -0.12f, 0.36f}, {0, -0.08f, 0.36f}},
       {"Knife", Kind::Knife, KnifeItemID, 2, 1, 1, 45, 1, 0, false, "melee_swing", 0.3f, 1.0f,
@@ -616,12 +616,12 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   ItemData* knife = nullptr;
   ItemData* pistol = nullptr;
   std::vector<ItemData*> weapons;
-  for (const WeaponSpec& spec : specs) {
-    ArmControllerScript& arms = BuildWeapon(world, holder, spec, impacts, gunCamera);
+  for (const WeaponDef& def : defs) {
+    ArmControllerScript& arms = BuildWeapon(world, holder, def, impacts, gunCamera);
     ItemData* item = arms.GetComponent<ItemData>();
     weapons.push_back(item);
-    if (spec.itemID == KnifeItemID) knife = item;
-    if (spec.itemID == PistolItemID) pistol = item;
+    if (def.itemID == KnifeItemID) knife = item;
+    if (def.itemID == PistolItemID) pistol = item;
   }
 
   // The first-aid kit: used from its slot, never held.
