@@ -7,6 +7,8 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -39,6 +41,18 @@ namespace app {
 namespace {
 
 constexpr const char* StoreFileName = "prefs.sqlite";
+
+// When the process started, for --exit-after-first-frame (set before main).
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+// One line for the benchmark command: time to the first frame and peak memory.
+void ReportFirstFrame() {
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::cout << "first frame: " << ms << " ms, peak resident memory: " << usage.ru_maxrss << " KiB\n" << std::flush;
+}
 
 // Writes the frame's changed keys behind, at the end of the frame.
 class StoreCommitSystem final : public platform::EngineSystem {
@@ -130,13 +144,15 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   } else if (line.benchRenderSeconds) {
     int bench = platform::RunRenderBenchmark(world, *window, *line.benchRenderSeconds, line.scripts.empty(), std::cout);
     code = code ? code : bench;
-  } else if (window->offscreen()) {
+  } else if (window->offscreen() && !line.exitAfterFirstFrame) {
     // Nobody can see or play an offscreen window: the scripts were the run.
     if (line.scripts.empty()) platform::Log::Info("no display: nothing to show (see --headless, --screenshot)");
   } else if (!quit) {
     if (world.currentScene().empty()) {
       for (const char* scene : {"MenuScene", "Range"})
         if (world.HasScene(scene)) {
+          // The same start-up a script's first load gets (the balance tables).
+          if (auto& first = console.host().beforeFirstLoad) first(scene);
           world.LoadScene(scene);
           break;
         }
@@ -151,6 +167,10 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
       last = now;
       world.RunFrame(dt);
+      if (line.exitAfterFirstFrame) {
+        ReportFirstFrame();
+        break;
+      }
     }
   }
   platform::CloseControllers();
