@@ -1,12 +1,12 @@
 #pragma once
-// Keeps the engine's log lines out of a fuzzing run: every bad input logs a
-// warning by design, and printing them would slow the run down tenfold.
+// Keeps the engine's log lines off stderr in a fuzzing run: every bad input
+// logs a warning by design, and printing them would slow the run down tenfold.
 #include "platform/core/Log.h"
 
 namespace fuzz_support {
 inline void QuietLog() {
   static const bool done = [] {
-    platform::Log::SetSink([](platform::Log::Level, std::string_view) {});
+    platform::Log::SetQuiet(true);
     return true;
   }();
   (void)done;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,34 +14,29 @@
 #include "platform/settings/Settings.h"
 
 namespace {
-const std::filesystem::path& IniFile() {
-  static const std::filesystem::path file = [] {
+// One file for the whole run, unlinked at once so that nothing is left behind
+// however the run ends; the reader opens it again through /proc.
+int IniDescriptor() {
+  static const int fd = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "skorrin-fuzz-settings-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    ::close(fd);
-    return std::filesystem::path(pattern);
+    const int made = ::mkstemp(pattern.data());
+    if (made < 0) std::abort();
+    ::unlink(pattern.c_str());
+    return made;
   }();
-  return file;
+  return fd;
 }
-struct RemoveAtExit {
-  ~RemoveAtExit() {
-    std::error_code ignored;
-    std::filesystem::remove(IniFile(), ignored);
-  }
-} removeAtExit;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::QuietLog();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (std::FILE* out = std::fopen(IniFile().c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-  }
+  const int fd = IniDescriptor();
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+    std::abort();
   platform::Settings settings;
   platform::Settings::DeclareGameSettings(settings);
-  settings.LoadFile(IniFile());
+  settings.LoadFile("/proc/self/fd/" + std::to_string(fd));
   for (std::string_view line : platform::Split(text, '\n')) settings.Apply(line);
   for (const char* name : {"content_server", "network", "data_dir", "quality"}) (void)settings.Get(name);
   return 0;
