@@ -278,8 +278,8 @@ int Run(const CommandLine& line) {
 
   int code = 0;
   if (line.headless) {
-    if (!line.screenshot.empty() || line.benchRenderSeconds)
-      platform::Log::Warn("--screenshot and --bench-render need the renderer: leave out --headless");
+    if (!line.screenshot.empty() || line.benchRenderSeconds || line.exitAfterFirstFrame)
+      platform::Log::Warn("--screenshot, --bench-render and --exit-after-first-frame need the renderer: leave out --headless");
     platform::AddHeadlessRenderSystem(world, {uiSystem.screenWidth(), uiSystem.screenHeight()});
     code = RunHeadless(line, world, console);
   } else {
