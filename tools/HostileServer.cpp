@@ -121,7 +121,10 @@ int main(int argc, char** argv) {
   if (mode == "silent") {
     skorrin_test::SilentListener listener;
     if (!listener.Listening()) return 1;
-    std::cout << listener.Url().substr(17, listener.Url().size() - 18) << '\n' << std::flush;
+    // "http://127.0.0.1:PORT/" -> PORT
+    const std::string url = listener.Url();
+    const size_t colon = url.rfind(':');
+    std::cout << url.substr(colon + 1, url.size() - colon - 2) << '\n' << std::flush;
     wait();
     return 0;
   }

@@ -7,8 +7,6 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdlib>
 
@@ -45,13 +43,11 @@ constexpr const char* StoreFileName = "prefs.sqlite";
 // When the process started, for --exit-after-first-frame (set before main).
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-// One line for the benchmark command: time to the first frame and peak memory.
+// One line for the benchmark command: the time from start to the first frame.
 void ReportFirstFrame() {
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  std::cout << "first frame: " << ms << " ms, peak resident memory: " << usage.ru_maxrss << " KiB\n" << std::flush;
+  std::cout << "first frame: " << ms << " ms\n" << std::flush;
 }
 
 // Writes the frame's changed keys behind, at the end of the frame.
@@ -279,7 +275,8 @@ int Run(const CommandLine& line) {
   int code = 0;
   if (line.headless) {
     if (!line.screenshot.empty() || line.benchRenderSeconds || line.exitAfterFirstFrame)
-      platform::Log::Warn("--screenshot, --bench-render and --exit-after-first-frame need the renderer: leave out --headless");
+      platform::Log::Warn(
+          "--screenshot, --bench-render and --exit-after-first-frame need the renderer: leave out --headless");
     platform::AddHeadlessRenderSystem(world, {uiSystem.screenWidth(), uiSystem.screenHeight()});
     code = RunHeadless(line, world, console);
   } else {

@@ -176,7 +176,7 @@ TEST_F(RunnerTest, ExitAfterFirstFrameDrawsOneFrameOfTheStartSceneAndReports) {
                         "ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_NE(run.out.find("first frame: "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(" KiB"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
   // The start-up ran as for a script's first load: the first-run keys are stored.
   Outcome stored = RunGame(Headless("-c " + Quote("pref get SessionNumber")));
   EXPECT_EQ(stored.out, "1\n");
