@@ -73,6 +73,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       line.benchRenderSeconds = *s;
+    } else if (flag == "--exit-after-first-frame") {
+      line.exitAfterFirstFrame = true;
     } else if (flag == "--autoplay") {
       if (!value(text)) return result;
       auto n = platform::ParseInt(text);
@@ -103,6 +105,8 @@ std::string UsageText() {
          "  --screenshot FILE           renders --frames N frames and writes the last as a PNG\n"
          "  --frames N                  frames to render before the screenshot (default 1)\n"
          "  --bench-render SECONDS      the render benchmark\n"
+         "  --exit-after-first-frame    starts the game, draws its first interactive frame, prints\n"
+         "                              the time from start and ends\n"
          "  --autoplay N                short for --headless -c \"load MenuScene; autoplay N\"\n"
          "  --help                      this text\n"
          "Exit codes: 0 every command succeeded, 1 a command failed or an expectation did not hold, 2 bad usage.\n";

@@ -26,6 +26,7 @@ struct CommandLine {
   int frames = 1;          // --frames N
   std::optional<double> benchRenderSeconds;
   std::optional<int> autoplayWaves;
+  bool exitAfterFirstFrame = false;  // start as a player would, draw one frame, report, end
 };
 
 struct ParseResult {

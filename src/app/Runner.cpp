@@ -40,6 +40,16 @@ namespace {
 
 constexpr const char* StoreFileName = "prefs.sqlite";
 
+// When the process started, for --exit-after-first-frame (set before main).
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+// One line for the benchmark command: the time from start to the first frame.
+void ReportFirstFrame() {
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+  std::cout << "first frame: " << ms << " ms\n" << std::flush;
+}
+
 // Writes the frame's changed keys behind, at the end of the frame.
 class StoreCommitSystem final : public platform::EngineSystem {
  public:
@@ -130,13 +140,15 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   } else if (line.benchRenderSeconds) {
     int bench = platform::RunRenderBenchmark(world, *window, *line.benchRenderSeconds, line.scripts.empty(), std::cout);
     code = code ? code : bench;
-  } else if (window->offscreen()) {
+  } else if (window->offscreen() && !line.exitAfterFirstFrame) {
     // Nobody can see or play an offscreen window: the scripts were the run.
     if (line.scripts.empty()) platform::Log::Info("no display: nothing to show (see --headless, --screenshot)");
   } else if (!quit) {
     if (world.currentScene().empty()) {
       for (const char* scene : {"MenuScene", "Range"})
         if (world.HasScene(scene)) {
+          // The same start-up a script's first load gets (the balance tables).
+          if (auto& first = console.host().beforeFirstLoad) first(scene);
           world.LoadScene(scene);
           break;
         }
@@ -151,6 +163,10 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
       last = now;
       world.RunFrame(dt);
+      if (line.exitAfterFirstFrame) {
+        ReportFirstFrame();
+        break;
+      }
     }
   }
   platform::CloseControllers();
@@ -258,12 +274,13 @@ int Run(const CommandLine& line) {
 
   int code = 0;
   if (line.headless) {
-    if (!line.screenshot.empty() || line.benchRenderSeconds)
-      platform::Log::Warn("--screenshot and --bench-render need the renderer: leave out --headless");
+    if (!line.screenshot.empty() || line.benchRenderSeconds || line.exitAfterFirstFrame)
+      platform::Log::Warn(
+          "--screenshot, --bench-render and --exit-after-first-frame need the renderer: leave out --headless");
     platform::AddHeadlessRenderSystem(world, {uiSystem.screenWidth(), uiSystem.screenHeight()});
     code = RunHeadless(line, world, console);
   } else {
-    code = RunWindowed(line, window.get(), world, console, host, quit);
+    code = RunWindowed(line, window.get(), world, console, console.host(), quit);
   }
   store.Flush();
   store.Close();

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "platform/TestSupport.h"
@@ -74,6 +78,66 @@ TEST_F(RunnerTest, ExitCodesTellSuccessFailureAndBadUsage) {
   EXPECT_EQ(RunGame(Headless("--set network=satellite")).code, 2);
 }
 
+// Damage to the store file: the next run starts anyway with a fresh store and
+// keeps the damaged file aside, and the run after it reads what it wrote.
+TEST_F(RunnerTest, ADamagedStoreFileIsMovedAsideAndTheGameStarts) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(std::string& bytes)> damage;
+  };
+  const Case cases[] = {
+      // Random bytes of every page, its first byte (the page kind) among them.
+      {"random bytes of every page",
+       [](std::string& bytes) {
+         std::mt19937 random(1223);
+         const size_t page = 4096;
+         for (size_t start = 0; start < bytes.size(); start += page) {
+           const size_t end = std::min(bytes.size(), start + page);
+           bytes[start == 0 ? 100 : start] ^= 0x5A;
+           for (int i = 0; i < 16; ++i)
+             bytes[std::uniform_int_distribution<size_t>(start, end - 1)(random)] ^=
+                 static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+         }
+       }},
+      {"the header", [](std::string& bytes) { bytes[3] ^= 0x20; bytes[16] ^= 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir data;
+    auto run = [&](const std::string& commands) {
+      return RunGame("--headless --data-dir " + Quote(data.Path().string()) + " -c " + Quote(commands));
+    };
+    // Enough keys for several pages.
+    std::string fill;
+    for (int i = 0; i < 300; ++i) fill += "pref set Key" + std::to_string(i) + " text " + std::string(40, 'a' + i % 26) + "; ";
+    ASSERT_EQ(run(fill).code, 0);
+    const fs::path file = data.Path() / "prefs.sqlite";
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      bytes = text.str();
+    }
+    ASSERT_GT(bytes.size(), 8192u);
+    c.damage(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    Outcome damaged = run("pref set Fresh int 5; pref get Key7");
+    EXPECT_EQ(damaged.code, 0) << damaged.out;
+    EXPECT_NE(damaged.out.find("moved it to"), std::string::npos) << damaged.out;
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(data.Path()))
+      aside += entry.path().filename().string().starts_with("prefs.sqlite.corrupt-") ? 1 : 0;
+    EXPECT_GE(aside, 1);
+
+    Outcome next = run("pref get Fresh");
+    EXPECT_EQ(next.code, 0);
+    EXPECT_EQ(next.out, "5\n");
+  }
+}
+
 TEST_F(RunnerTest, HelpListsFlagsAndSettingsAndABadSettingsLineIsSkipped) {
   Outcome help = RunGame("--help");
   EXPECT_EQ(help.code, 0);
@@ -101,6 +165,21 @@ TEST_F(RunnerTest, WithNoDisplayTheGameRendersOffscreenAndWritesAScreenshot) {
   char magic[8] = {};
   file.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, ExitAfterFirstFrameDrawsOneFrameOfTheStartSceneAndReports) {
+  Outcome run = RunGame("--data-dir " + Quote(dir.Path().string()) + " --exit-after-first-frame",
+                        "ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("first frame: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
+  // The start-up ran as for a script's first load: the first-run keys are stored.
+  Outcome stored = RunGame(Headless("-c " + Quote("pref get SessionNumber")));
+  EXPECT_EQ(stored.out, "1\n");
 }
 
 }  // namespace

@@ -336,6 +336,7 @@ TEST(HousePlanTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
       {"room 4 4 A B C", "before any level"},
       {"level 0 hall 0", "missing or unreadable"},
       {"level 0 hall 0 0 extra", "extra words"},
+      {"level 33333333 hall 0 0", "level number above"},
       {"material M sparkle 1 1 1", "unknown pattern"},
       {"frobnicate 1 2", "unknown command"},
   };

@@ -114,6 +114,8 @@ HousePlan ParseHousePlan(std::string_view text) {
         for (const PlanLevel& other : plan.levels)
           if (other.index == l.index) problem = "level " + std::to_string(l.index) + " given twice";
         if (l.index < 0) problem = "negative level number";
+        // The builder makes every level up to the highest number.
+        if (l.index > MaxLevelNumber) problem = "level number above " + std::to_string(MaxLevelNumber);
       }
       if (w.ok() && problem.empty()) {
         plan.levels.push_back(l);

@@ -124,6 +124,9 @@ struct HousePlan {
   std::vector<std::string> problems;
 };
 
+/// The highest level number a plan may give.
+constexpr int MaxLevelNumber = 31;
+
 HousePlan ParseHousePlan(std::string_view text);
 
 }  // namespace content::house

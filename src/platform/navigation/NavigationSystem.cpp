@@ -199,6 +199,13 @@ struct NavigationSystem::Impl {
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // A stray surface far away (or at an infinite place) would ask for a grid
+    // beyond any memory: refuse the mesh instead.
+    constexpr double MaxGridSide = 1 << 15, MaxGridCells = 1 << 24;
+    const double cellsX = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double cellsZ = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    if (!(cellsX <= MaxGridSide && cellsZ <= MaxGridSide && (cellsX + 1) * (cellsZ + 1) <= MaxGridCells))
+      return Fail("the walkable surfaces spread over too large an area");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

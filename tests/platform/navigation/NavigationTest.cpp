@@ -287,3 +287,20 @@ TEST_F(NavigationTest, DestroyingAnAgentMidFrameLeavesTheOthersWalking) {
 }
 
 }  // namespace
+
+namespace {
+
+// Surfaces spread over an area no grid could cover (a stray object far away)
+// leave the world without a mesh, with a warning, instead of exhausting memory.
+TEST_F(NavigationTest, AMeshOverTooLargeAnAreaIsRefused) {
+  testing_support::LogCapture log;
+  GameObject& stray = Solid("Stray", {1.2e9f, -0.5f, 0}, {1, 1, 1});
+  EXPECT_FALSE(NavMesh::Build());
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_NE(log.Warnings()[0].find("too large"), std::string::npos) << log.Warnings()[0];
+  world.Destroy(stray);
+  Frames(1);
+  EXPECT_TRUE(NavMesh::Build());
+}
+
+}  // namespace
