@@ -8,6 +8,7 @@
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "content/Zombies.h"
 #include "gameplay/GameplayManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -73,6 +74,9 @@ void BuildGameScene(World& world) {
 
   GameObject& canvas = BuildCanvas(world);
   GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
+  // Combat: the player's health, and the zombie pools of every spawner.
+  BuildPlayerHealth(world, *rig.player, canvas);
+  PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
   const Color amber{1, 0.78f, 0.35f, 1};
 
   // The floating tutorial message: it flies to the tutorial line and stays there.

@@ -59,6 +59,7 @@ void DamageManager::OnCreate() {
 void DamageManager::OnStart() { StartStep(); }
 
 void DamageManager::StartStep() {
+  if (!gameManager) gameManager = GameplayManager::instantiate.Get();
   if (isPlayer) {
     _character = GetComponent<platform::CharacterController>();
     _controller = GetComponent<platform::FirstPersonController>();
@@ -93,7 +94,7 @@ void DamageManager::StartStep() {
 void DamageManager::SetSkinMaterial(const std::shared_ptr<platform::Material>& material) {
   if (!material || !zombieSkin) return;
   for (platform::MeshRenderer* part : zombieSkin->GetComponentsInChildren<platform::MeshRenderer>(true))
-    if (part->CompareTag("Skin") || part->gameObject().CompareTag("Skin")) part->material = material;
+    if (part->CompareTag("Skin")) part->material = material;
 }
 
 void DamageManager::ApplyDamage(float damage) {
@@ -120,6 +121,8 @@ void DamageManager::RestartZombie() {
 }
 
 void DamageManager::OnUpdate() {
+  // The manager may be built after this object.
+  if (!gameManager) gameManager = GameplayManager::instantiate.Get();
   if (currentHP <= 0) {
     currentHP = 0;
     Dead();

@@ -82,6 +82,7 @@ void SmartZombieAI::OnCreate() {
 void SmartZombieAI::OnStart() { StartRoutine(); }
 
 void SmartZombieAI::StartRoutine() {
+  if (!gameManager) gameManager = GameplayManager::instantiate.Get();
   isPlayerHit = true;
   float waveFactor = 1, levelFactor = 1;
   if (GameplayManager* manager = gameManager.Get()) {

@@ -29,6 +29,7 @@ void EnemySpawner::OnStart() {
 
 void EnemySpawner::OnUpdate() {
   if (!onActive) return;
+  if (!gameManager) gameManager = GameplayManager::instantiate.Get();
   if (allObject >= 1 && currentObject >= allObject) return;
   ObjectExistCheck();
   if (indexSpawn < 0 || static_cast<size_t>(indexSpawn) >= enemyObjects.size()) return;
