@@ -31,8 +31,8 @@ class SecretsOpen : public platform::Component {
   int secretID = 0;
   platform::Ref<platform::Animator> leverHandle;  // disabled until the lever is pulled
   platform::Ref<platform::Animator> secretDoor;   // disabled until the door opens
-  std::vector<std::shared_ptr<platform::AudioClip>> leverSounds;
-  std::vector<std::shared_ptr<platform::AudioClip>> doorSounds;
+  std::vector<std::shared_ptr<const platform::AudioClip>> leverSounds;
+  std::vector<std::shared_ptr<const platform::AudioClip>> doorSounds;
   bool isOpened = false;
   platform::Ref<platform::AudioSource> audioSource;
   platform::Ref<SecretsTrigger> secretTrigger;
