@@ -7,6 +7,7 @@
 
 #include "content/GameInterface.h"
 #include "content/House.h"
+#include "content/LootContent.h"
 #include "content/PlayerRig.h"
 #include "content/Zombies.h"
 #include "gameplay/GameplayManager.h"
@@ -102,6 +103,9 @@ void BuildGameScene(World& world) {
   }
   ConnectGameInterface(hud, manager);
   manager.flyText = flyText;
+
+  // Weapon upgrades, secret rooms and their loot.
+  BuildLootAndUpgrades(world, hud, manager);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }
