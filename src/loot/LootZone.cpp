@@ -1,6 +1,7 @@
 #include "loot/LootZone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "gameplay/GameplayManager.h"
@@ -38,7 +39,10 @@ void LootZone::StoreNow(int secretID) {
 }
 
 std::string LootZone::FormatCountdown(double seconds) {
-  const long total = std::max(0L, static_cast<long>(seconds));
+  // To the millisecond first, then whole seconds: a countdown started a
+  // moment after the take still reads 05:59:59.
+  const long millis = std::max(0L, std::lround(seconds * 1000));
+  const long total = millis / 1000;
   char text[32];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, (total / 60) % 60, total % 60);
   return text;
