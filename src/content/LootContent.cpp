@@ -68,15 +68,15 @@ struct WeaponUpgrades {
 // and its first upgrade is complete by the fifth.
 const std::vector<WeaponUpgrades>& Catalogue() {
   static const std::vector<WeaponUpgrades> catalogue = {
-      {2, {{"Gold", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 5},
-           {"Carbon", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.75f, 8}}},
-      {5, {{"Camouflage", TexturePattern::Camouflage, {0.55f, 0.62f, 0.45f, 1}, 1.4f, 6},
-           {"Gold", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.8f, 10}}},
-      {7, {{"Camouflage", TexturePattern::Camouflage, {0.6f, 0.55f, 0.42f, 1}, 1.35f, 6},
-           {"Carbon", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.7f, 10}}},
-      {13, {{"Camouflage", TexturePattern::Camouflage, {0.5f, 0.58f, 0.44f, 1}, 1.3f, 8},
-            {"Gold", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 10},
-            {"Carbon", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 2.0f, 12}}},
+      {2, {{"Gold Pistol", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 5},
+           {"Carbon Pistol", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.75f, 8}}},
+      {5, {{"Camo SMG", TexturePattern::Camouflage, {0.55f, 0.62f, 0.45f, 1}, 1.4f, 6},
+           {"Gold SMG", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.8f, 10}}},
+      {7, {{"Camo Shotgun", TexturePattern::Camouflage, {0.6f, 0.55f, 0.42f, 1}, 1.35f, 6},
+           {"Carbon Shotgun", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.7f, 10}}},
+      {13, {{"Camo Rifle", TexturePattern::Camouflage, {0.5f, 0.58f, 0.44f, 1}, 1.3f, 8},
+            {"Gold Rifle", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 10},
+            {"Carbon Rifle", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 2.0f, 12}}},
   };
   return catalogue;
 }
@@ -84,7 +84,7 @@ const std::vector<WeaponUpgrades>& Catalogue() {
 // A swatch of the upgrade's look for the shop row: its pattern's colours
 // inside a rounded frame.
 std::string SwatchSprite(const SkinLook& look) {
-  const std::string name = std::string("skin_") + look.name;
+  const std::string name = "skin_" + std::to_string(static_cast<int>(look.pattern));
   if (SpriteLibrary::Find(name)) return name;
   constexpr int size = 64;
   PixelImage pattern = GenerateTexture(look.pattern, size, 7);
@@ -134,7 +134,7 @@ game::SkinManager& BuildSkinManager(World& world) {
       skin.name = look.name;
       skin.damageMultiplicator = look.damage;
       skin.priceCollect = look.price;
-      skin.material = Material::Make(std::string("Skin") + look.name, look.tint, look.pattern);
+      skin.material = Material::Make(std::string("Skin ") + look.name, look.tint, look.pattern);
       skin.image = SwatchSprite(look);
       record.skins.push_back(std::move(skin));
     }
@@ -185,9 +185,10 @@ GameObject& RowTemplate(World& world) {
   game::GUISkinsCollector& collector = row.AddComponent<game::GUISkinsCollector>();
   GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {0, 0.5f}, {12, 0}, {68, 68});
   collector.iconImage = Ref<Image>(&Fill(icon, White));
-  collector.nameText = Ref<Text>(&Line(world, row, "Name", {0, 0.5f}, {96, 0}, {230, 70}, 34, White));
-  collector.priceText = Ref<Text>(&Line(world, row, "Price", {0, 0.5f}, {330, 0}, {180, 70}, 30, Amber));
-  collector.damageText = Ref<Text>(&Line(world, row, "Damage", {0, 0.5f}, {500, 0}, {140, 70}, 30, White));
+  collector.nameText = Ref<Text>(&Line(world, row, "Name", {0, 0.5f}, {96, 0}, {250, 70}, 32, White));
+  collector.priceText = Ref<Text>(&Line(world, row, "Price", {0, 0.5f}, {350, 0}, {150, 70}, 30, Amber));
+  collector.damageText = Ref<Text>(&Line(world, row, "Damage", {0, 0.5f}, {495, 0}, {150, 70}, 28, White));
+  for (Text* line : {collector.nameText.Get(), collector.priceText.Get(), collector.damageText.Get()}) line->wrap = false;
   GameObject& use = Rect(world, row, "UseButton", {1, 0.5f}, {1, 0.5f}, {-12, 0}, {150, 66});
   Fill(use, Color{0.3f, 0.27f, 0.2f, 1}, true);
   collector.useButton = Ref<Button>(&use.AddComponent<Button>());
