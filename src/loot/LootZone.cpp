@@ -81,9 +81,17 @@ void LootZone::ActivateTimer() {
     usedIndexSpawn.clear();
   } else {
     lootTimer = 0;
-    isLootActive = false;
+    // Loot of this cycle still lying there (the zone was switched off and on
+    // again with its level) keeps the cycle; otherwise the next one is due.
+    if (!LootStillLies()) isLootActive = false;
     if (timerText) timerText->text.clear();
   }
+}
+
+bool LootZone::LootStillLies() const {
+  for (const auto& ref : dropped_)
+    if (const platform::GameObject* object = ref.Get(); object && object->activeSelf()) return true;
+  return false;
 }
 
 void LootZone::ActivateLoot() {
@@ -130,6 +138,7 @@ platform::Sequence LootZone::SpawnNewObjects() {
       platform::Log::Warn("LootZone ", gameObject().name(), ": no loot templates");
     co_return;
   }
+  dropped_.clear();
   for (int i = 0; i < countLoot; ++i) {
     const platform::Transform& zone = transform();
     const platform::Vector3 scale = zone.localScale();
@@ -150,7 +159,7 @@ platform::Sequence LootZone::SpawnNewObjects() {
     co_await platform::Seconds(0.5);
     // The template may have gone with the scene in the meantime.
     if (platform::GameObject* still = lootTemplates[static_cast<size_t>(indexSpawn)].Get())
-      world.Instantiate(*still, spot, transform().rotation());
+      dropped_.emplace_back(&world.Instantiate(*still, spot, transform().rotation()));
   }
 }
 

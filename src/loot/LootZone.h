@@ -70,6 +70,11 @@ class LootZone : public platform::Component {
   int SecretID() const;
   void MeasureElapsed();
   int DrawTemplate();
+  bool LootStillLies() const;
+
+  /// The objects of the current cycle, so that a zone enabled again (the
+  /// player back in its level) does not drop a second set beside them.
+  std::vector<platform::Ref<platform::GameObject>> dropped_;
 };
 
 class LootLastTime : public platform::Component {

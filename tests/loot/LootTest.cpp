@@ -240,6 +240,19 @@ TEST_F(LootTest, CooldownRunsFromTheLastTake) {
   EXPECT_EQ(Dropped().size(), 3u);
 }
 
+TEST_F(LootTest, LeavingAndReenteringTheLevelDropsNoSecondSet) {
+  Build();
+  open_->isOpened = true;
+  RunSeconds(4);
+  ASSERT_EQ(Dropped().size(), 3u);
+  zone_->gameObject().SetActive(false);
+  world_.RunFrame(Frame);
+  zone_->gameObject().SetActive(true);
+  RunSeconds(4);
+  EXPECT_EQ(Dropped().size(), 3u);
+  EXPECT_TRUE(zone_->isLootActive);
+}
+
 TEST_F(LootTest, RemovingLootCountsAsATake) {
   Build();
   open_->isOpened = true;
