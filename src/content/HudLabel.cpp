@@ -1,6 +1,7 @@
 #include "content/HudLabel.h"
 
 #include "localization/MultiLanguages.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
 

@@ -21,6 +21,8 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
@@ -347,6 +349,26 @@ TEST_F(LootTest, DetailsGoToTheFirstUpgradeFirstThenToUncollectedOnesThenMoney) 
   EXPECT_EQ(manager_->playerMoney, money + detail.moneyInstead);
   EXPECT_EQ(Prefs::GetInt(Keys::SkinsCountCollected), 10);
   EXPECT_EQ(skins.weaponSkins[0].skins[0].collectDetails, 6);
+}
+
+TEST_F(LootTest, CleanUpByDistanceAndByTimer) {
+  Build();
+  auto make = [&](const char* name, float x) -> GameObject& {
+    GameObject& o = world_.CreateObject(name);
+    o.transform().SetPosition({x, 0, 0});
+    platform::AddMesh(world_.CreateObject("Mesh", &o), platform::MeshBuilder::Box({1, 1, 1}), nullptr);
+    o.AddComponent<game::DestroyObjects>();
+    return o;
+  };
+  make("Near", 10);
+  make("Far", 40);  // no camera sees it either
+  world_.CreateObject("Timed").AddComponent<game::DestroyTimer>().time = 2;
+  RunSeconds(0.5);
+  EXPECT_NE(world_.Find("Near"), nullptr);
+  EXPECT_EQ(world_.Find("Far"), nullptr);
+  EXPECT_NE(world_.Find("Timed"), nullptr);
+  RunSeconds(1.6);
+  EXPECT_EQ(world_.Find("Timed"), nullptr);
 }
 
 TEST_F(LootTest, KitHealsOnlyBelowFullHealth) {
