@@ -105,6 +105,29 @@ void RegisterIcons() {
   RegisterIcon("hud_cross", 64, [](float u, float v) {
     return (std::fabs(u) < 0.25f && std::fabs(v) < 0.75f) || (std::fabs(v) < 0.25f && std::fabs(u) < 0.75f);
   });
+  // The kit's buttons: a crosshair (shoot), a scope (aim), a turning arrow
+  // (reload), a chevron (jump); no words, so they read in every language.
+  RegisterIcon("hud_shoot", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const bool ring = r > 0.5f && r < 0.64f;
+    const bool cross = (std::fabs(u) < 0.07f || std::fabs(v) < 0.07f) && r < 0.92f && r > 0.22f;
+    return ring || cross || r < 0.1f;
+  });
+  RegisterIcon("hud_aim", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    return (r > 0.72f && r < 0.86f) || ((std::fabs(u) < 0.05f || std::fabs(v) < 0.05f) && r < 0.72f);
+  });
+  RegisterIcon("hud_reload", 64, [](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    const float a = std::atan2(v, u);  // the arc leaves a gap at the upper right
+    const bool arc = r > 0.5f && r < 0.68f && !(a > 0.15f && a < 1.2f);
+    const bool head = u > 0.25f && u < 0.95f && v > 0.0f && v < 0.55f - std::fabs(u - 0.6f) * 1.3f;
+    return arc || head;
+  });
+  RegisterIcon("hud_jump", 64, [](float u, float v) {
+    const float d = v - (0.55f - std::fabs(u));  // a chevron pointing up
+    return std::fabs(u) < 0.75f && d < 0 && d > -0.32f;
+  });
   // An arrowhead pointing right.
   RegisterIcon("hud_arrow", 64, [](float u, float v) { return u > -0.7f && std::fabs(v) < (0.8f - u) * 0.55f && u < 0.8f; });
 }
@@ -287,6 +310,19 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
 
   // --- controls: the kit's, then the context buttons and the pause button ---
   BuildTouchControls(world, canvas, input);
+  struct KitIcon {
+    const char* button;
+    const char* sprite;
+    float size;
+  };
+  for (const KitIcon& k : {KitIcon{"ShootButton", "hud_shoot", 150}, KitIcon{"ZoomButton", "hud_aim", 100},
+                           KitIcon{"ReloadButton", "hud_reload", 100}, KitIcon{"JumpButton", "hud_jump", 100}}) {
+    GameObject* button = world.FindIncludingInactive(k.button);
+    if (!button) continue;
+    for (Transform* child : button->transform().children())
+      if (child->gameObject().name() == "Label") child->gameObject().SetActive(false);
+    Icon(world, *button, k.sprite, {k.size, k.size}, Color{1, 0.85f, 0.55f, 0.9f});
+  }
   std::vector<Ref<CanvasGroup>> controls;
   for (const char* name : {"LookPad", "Joystick", "ShootButton", "ZoomButton", "ReloadButton", "JumpButton"}) {
     if (GameObject* o = world.FindIncludingInactive(name)) controls.emplace_back(&AsControl(*o));
@@ -336,32 +372,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Fill(arrowShop, Amber).sprite = "hud_arrow";
   arrowShop.AddComponent<CanvasGroup>().SetAlpha(0);
 
-  // --- the shortcut bar: six slots at the bottom centre, keys 1-6 ---
-  GameObject& bar6 = Rect(world, canvas, "ItemsShortcuts", {0.5f, 0}, {0, 24}, {6 * 150 - 14, 136});
-  CanvasGroup& shortcuts = bar6.AddComponent<CanvasGroup>();
-  for (int slot = 1; slot <= 6; ++slot) {
-    GameObject& b = Rect(world, bar6, "ShortcutButton" + std::to_string(slot), {0, 0.5f},
-                         {static_cast<float>((slot - 1) * 150), 0}, {136, 136});
-    Fill(b, ControlFace, true);
-    b.AddComponent<Button>();
-    GameObject& icon = Rect(world, b, "Icon", {0.5f, 0.5f}, {0, 0}, {110, 110});
-    Fill(icon, White).SetEnabled(false);
-    Text& count = Line(world, b, "Count", {1, 0}, {-8, 4}, {100, 40}, 32, TextAnchor::LowerRight, White);
-    count.SetEnabled(false);
-    Line(world, b, "Key", {0, 1}, {8, -4}, {40, 36}, 28, TextAnchor::UpperLeft, Amber).text = std::to_string(slot);
-  }
-  GameObject& arrowMedic = Rect(world, canvas, "ArrowMedic", {0.5f, 0}, {6 * 75 - 7 - 68, 180}, {90, 90});
-  Fill(arrowMedic, Color{0.4f, 0.95f, 0.45f, 1}).sprite = "hud_cross";
-  arrowMedic.AddComponent<CanvasGroup>().SetAlpha(0);
-
   // --- the shops' group: their panels go here ---
   GameObject& shopRoot = Stretched(world, canvas, "ShopGroup");
   CanvasGroup& shopGroup = shopRoot.AddComponent<CanvasGroup>();
   hud.shopGroup = &shopRoot;
-
-  // --- overlays under the panels ---
-  Overlay(world, canvas, "RedScreen", Color{0.6f, 0, 0, 0.55f});
-  Overlay(world, canvas, "DirtScreen", Color{0.3f, 0.22f, 0.1f, 0.85f});
 
   // --- the wave panels ---
   hud.startPanel = &WavePanel(world, canvas, "StartPanel", "START_MESSAGE", Color{0.85f, 0.25f, 0.18f, 1});
@@ -436,7 +450,6 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   gui.panels = {Ref<GameObject>(menu.root), Ref<GameObject>(modal.root), Ref<GameObject>(message.root),
                 Ref<GameObject>(door.root)};
   gui.playerControls = controls;
-  gui.itemsShortcuts = Ref<CanvasGroup>(&shortcuts);
   gui.playerHUD = Ref<CanvasGroup>(&hudGroup);
   gui.shop = Ref<CanvasGroup>(&shopGroup);
   gui.gameMenu = Ref<Animator>(menu.animator);
@@ -458,12 +471,11 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   gui.levelShopLabels = {{Ref<Text>(yes.GetComponentInChildren<Text>(true)), "YES"},
                          {Ref<Text>(no.GetComponentInChildren<Text>(true)), "NO"}};
 
-  // --- desktop keys: E for the context button shown, 1-6 for the slots, Esc to pause ---
+  // --- desktop keys: E for the context button shown, Esc to pause and resume.
+  // The shortcut slots take their keys 1-6 themselves.
   KeyboardButtons& keys = managerObject.AddComponent<KeyboardButtons>();
   keys.Bind(Key::E, {"NailButton", "ShopButton", "SecretButton"});
-  const Key digits[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5, Key::Digit6};
-  for (int slot = 1; slot <= 6; ++slot) keys.Bind(digits[slot - 1], {"ShortcutButton" + std::to_string(slot)});
-  keys.Bind(Key::Escape, {"PauseButton"});
+  keys.Bind(Key::Escape, {"PauseButton", "ResumeButton"});
   pause.onClick.AddListener([self] { if (auto* g = self.Get()) g->OpenMenu(); });
   return hud;
 }
@@ -476,6 +488,9 @@ void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manag
   manager.startPanel = Ref<GameObject>(hud.startPanel);
   manager.completePanel = Ref<GameObject>(hud.completePanel);
   if (hud.gui) {
+    // The shortcut bar comes with the player's items, before or after the interface.
+    if (GameObject* bar = World::Current().FindIncludingInactive("ItemsShortcuts"))
+      if (auto* group = bar->GetComponent<CanvasGroup>()) hud.gui->itemsShortcuts = Ref<CanvasGroup>(group);
     manager.guiManager = Ref<game::GUIManager>(hud.gui);
     hud.gui->gameManager = Ref<game::GameplayManager>(&manager);
   }

@@ -3,11 +3,12 @@
 // reference 1920x1080 and readable in a desktop window: the HUD (health bar
 // top left, wave and countdown top centre, money and ammunition top right,
 // central message, tutorial line), the kit's on-screen controls with the
-// context buttons (nail, shop, secret) and the pause button, the shortcut bar
-// at the bottom centre, the panels (game menu with the rating stars, modal
-// window, message window, level-door window), the wave panels, the
-// full-screen overlays and the loading bar, with the interface manager that
-// runs them and the desktop keys that press their buttons.
+// context buttons (nail, shop, secret) and the pause button, the panels (game
+// menu with the rating stars, modal window, message window, level-door
+// window), the wave panels, the black fade and the loading bar, with the
+// interface manager that runs them and the desktop keys that press their
+// buttons. The health overlays ("RedScreen", "DirtScreen", "ArrowMedic") come
+// with the player's health, the shortcut bar with the player's items.
 //
 // Every text comes from the text table; the buttons carry the names the
 // scripts and the console use ("PauseButton", "ResumeButton", "YesButton"...).
@@ -51,7 +52,9 @@ GameInterface BuildGameInterface(platform::World& world, platform::GameObject& c
                                  platform::FirstPersonInput& input);
 
 /// Hands the manager its interface: its lines, the wave panels and the
-/// interface manager, and the interface manager its gameplay manager.
+/// interface manager; and the interface manager its gameplay manager and the
+/// shortcut bar "ItemsShortcuts" (built with the player's items). Call once
+/// the rest of the scene's interface exists.
 void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manager);
 
 }  // namespace content

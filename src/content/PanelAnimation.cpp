@@ -39,7 +39,10 @@ std::shared_ptr<const AnimatorController> PanelController() {
 
 void MakeAnimatedPanel(GameObject& panel) {
   if (!panel.GetComponent<CanvasGroup>()) panel.AddComponent<CanvasGroup>();
-  panel.AddComponent<Animator>().SetController(PanelController());
+  Animator& animator = panel.AddComponent<Animator>();
+  animator.SetController(PanelController());
+  // Panels move in real time, so one opened over a paused game still shows.
+  animator.unscaledTime = true;
   panel.AddComponent<PanelMotion>();
 }
 

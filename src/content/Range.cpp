@@ -1,6 +1,10 @@
 #include "content/Range.h"
 
+#include <string>
+
 #include "content/PlayerRig.h"
+#include "content/Weapons.h"
+#include "content/Zombies.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
@@ -24,6 +28,25 @@ GameObject& Block(World& world, GameObject& parent, const char* name, Vector3 ce
   AddMesh(o, MeshBuilder::Box(size), material);
   o.AddComponent<BoxCollider>().size = size;
   return o;
+}
+
+// Weapons and items: the player's items, a target of every surface, and two
+// zombies at the far end whose body capsules end below the head, so that a
+// shot at the head meets the head collider.
+void BuildRangeWeapons(World& world, GameObject& root, const PlayerRig& rig, GameObject& canvas) {
+  BuildPlayerHealth(world, *rig.player, canvas);
+  BuildPlayerItems(world, rig, canvas);
+  BuildSurfaceTargets(world, root, -3.5f, 6.5f);
+  for (int i = 0; i < 2; ++i) {
+    GameObject& zombie = BuildZombie(world, &root, "RangeZombie_" + std::to_string(i), 1, 0);
+    zombie.transform().SetLocalPosition({-2.0f + 4.0f * static_cast<float>(i), 0, 4.0f});
+    zombie.transform().SetLocalRotation(Quaternion::Euler({0, 180, 0}));
+    if (auto* body = zombie.GetComponent<CapsuleCollider>()) {
+      body->height = 1.6f;
+      body->center = {0, 0.8f, 0};
+    }
+    zombie.SetActive(true);
+  }
 }
 
 void BuildRange(World& world) {
@@ -87,6 +110,7 @@ void BuildRange(World& world) {
   PlayerRig rig = BuildPlayer(world, {0, 0, -7}, 0);
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
+  BuildRangeWeapons(world, root, rig, canvas);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);
   UiRect& rect = sample.AddComponent<UiRect>();

@@ -7,6 +7,7 @@
 
 #include "balance/BalanceSettings.h"
 #include "content/GameInterface.h"
+#include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "gameplay/GameplayManager.h"
 #include "localization/MultiLanguages.h"
@@ -56,7 +57,12 @@ class GUIManagerTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) world_.CreateObject("Level_" + std::to_string(i));
     content::PlayerRig rig = content::BuildPlayer(world_, {0, 0, 0});
     player_ = rig.player;
-    hud_ = content::BuildGameInterface(world_, content::BuildCanvas(world_), *rig.input);
+    GameObject& canvas = content::BuildCanvas(world_);
+    // The shortcut bar as the player's items build it: a canvas group of buttons.
+    GameObject& bar = world_.CreateObject("ItemsShortcuts", &canvas);
+    bar.AddComponent<UiRect>();
+    bar.AddComponent<CanvasGroup>();
+    hud_ = content::BuildGameInterface(world_, canvas, *rig.input);
     GameplayManager& manager = world_.CreateObject("GameplayManager").AddComponent<GameplayManager>();
     for (int i = 0; i < 3; ++i) {
       game::Levels level;
@@ -141,11 +147,6 @@ TEST_F(GUIManagerTest, DesktopKeysPressTheButtonsShown) {
     Input::FeedKey(key, false);
     Frames(1);
   };
-  int slot3 = 0;
-  Named("ShortcutButton3").GetComponent<Button>()->onClick.AddListener([&] { ++slot3; });
-  tap(Key::Digit3);
-  EXPECT_EQ(slot3, 1);
-
   // E presses the context button that shows: the shop button at a shop, and
   // nothing while the nail button is hidden by its canvas group.
   int shops = 0;
@@ -157,8 +158,15 @@ TEST_F(GUIManagerTest, DesktopKeysPressTheButtonsShown) {
   tap(Key::E);
   EXPECT_EQ(shops, 1);
 
+  // Esc pauses, and once the menu is open resumes.
   tap(Key::Escape);
   EXPECT_TRUE(Active("GameMenu"));
+  Frames(30);
+  EXPECT_EQ(Time::timeScale(), 0);
+  tap(Key::Escape);
+  EXPECT_EQ(Time::timeScale(), 1);
+  Frames(30);
+  EXPECT_FALSE(Active("GameMenu"));
 }
 
 TEST_F(GUIManagerTest, ClosingAPausingPanelWhileItOpensLeavesTheGameRunning) {
@@ -183,6 +191,15 @@ TEST_F(GUIManagerTest, ReopeningAClosingPanelKeepsItOpen) {
   EXPECT_TRUE(Active("MessageWindow"));
   EXPECT_EQ(Named("MessageWindowText").GetComponent<Text>()->text, "second");
   EXPECT_FALSE(CanControl());
+}
+
+TEST_F(GUIManagerTest, APanelOpenedOverAPausedGameStillOpens) {
+  Time::SetTimeScale(0);
+  gui_->OpenMessageWindow(false, "paused");
+  Frames(30);
+  Animator& window = *Named("MessageWindow").GetComponent<Animator>();
+  EXPECT_FALSE(window.IsName(0, "Opening"));
+  EXPECT_EQ(Named("MessageWindow").GetComponent<content::PanelMotion>()->shown, 1);
 }
 
 TEST_F(GUIManagerTest, AmmunitionTextsFollowTheFlagAndChangeOnlyWithTheirValue) {
