@@ -12,6 +12,7 @@
 #include "platform/kit/Indicators.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
+#include "weapons/FlyText.h"
 
 namespace game {
 
@@ -30,6 +31,14 @@ void RemoveArrow(platform::OffScreenIndicator* arrow, GameObject* target) {
 
 void SetShopArrow(platform::CanvasGroup* arrow, bool shown) {
   if (arrow) arrow->SetAlpha(shown ? 1.0f : 0.0f);
+}
+
+// Tutorial texts still on their way would show on the tutorial line after
+// the tutorial has ended; they go with it.
+void RemoveFlyingTutorialTexts() {
+  platform::World& world = platform::World::Current();
+  for (FlyText* text : world.FindObjectsOfType<FlyText>())
+    if (text->objectName == FlyText::TutorialMessageName) world.Destroy(text->gameObject());
 }
 
 }  // namespace
@@ -217,6 +226,7 @@ void GameplayManager::TutorialLevelSwitched() {
     needPause = false;
     needTimeToStart = true;
     if (tutorialMessage) tutorialMessage->SetEnabled(false);
+    RemoveFlyingTutorialTexts();
     NextWave();
     StartGame();
     RemoveArrow(offScreenArrow.Get(), tutorialDoorLevelOne.Get());
