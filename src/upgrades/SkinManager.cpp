@@ -54,14 +54,26 @@ bool SkinManager::AnySkinToCollect() const {
   return false;
 }
 
-void SkinManager::Apply(WeaponSkins& record, float multiplier, std::shared_ptr<platform::Material> material) {
-  ArmControllerScript* weapon = record.weapon.Get();
+void SkinManager::Apply(size_t weaponIndex, float multiplier, std::shared_ptr<platform::Material> material) {
+  if (appliedFactor_.size() < weaponSkins.size()) appliedFactor_.resize(weaponSkins.size(), 1.0f);
+  appliedFactor_[weaponIndex] = multiplier;
+  ArmControllerScript* weapon = weaponSkins[weaponIndex].weapon.Get();
   if (!weapon) return;
   weapon->UpdateDamage(multiplier);
   weapon->UpdateMaterial(std::move(material));
 }
 
+void SkinManager::OnUpdate() {
+  for (size_t w = 0; w < appliedFactor_.size() && w < weaponSkins.size(); ++w) {
+    ArmControllerScript* weapon = weaponSkins[w].weapon.Get();
+    if (!weapon || appliedFactor_[w] == 1.0f) continue;
+    const int expected = static_cast<int>(static_cast<float>(weapon->damage) * appliedFactor_[w]);
+    if (weapon->currentDamage != expected) weapon->UpdateDamage(appliedFactor_[w]);
+  }
+}
+
 void SkinManager::OnStart() {
+  appliedFactor_.assign(weaponSkins.size(), 1.0f);
   for (size_t w = 0; w < weaponSkins.size(); ++w) {
     WeaponSkins& record = weaponSkins[w];
     const int itemID = ItemIDOf(static_cast<int>(w));
@@ -72,7 +84,7 @@ void SkinManager::OnStart() {
       skin.isCollected = Prefs::GetInt(PrefKeys::WeaponSkinsIsCollect(itemID, index), 0) == 1;
       skin.isUsed = Prefs::GetInt(PrefKeys::WeaponSkinsIsUsed(itemID, index), 0) == 1;
       // In skin order: the highest applied index decides look and damage.
-      if (skin.isUsed) Apply(record, skin.damageMultiplicator, skin.material);
+      if (skin.isUsed) Apply(w, skin.damageMultiplicator, skin.material);
     }
   }
 }
@@ -80,7 +92,7 @@ void SkinManager::OnStart() {
 void SkinManager::UseSkin(int weaponIndex, int skinIndex) {
   Skin* skin = FindSkin(weaponIndex, skinIndex);
   if (!skin) return;
-  Apply(weaponSkins[static_cast<size_t>(weaponIndex)], skin->damageMultiplicator, skin->material);
+  Apply(static_cast<size_t>(weaponIndex), skin->damageMultiplicator, skin->material);
   skin->isUsed = true;
   Prefs::SetInt(PrefKeys::WeaponSkinsIsUsed(ItemIDOf(weaponIndex), skinIndex), 1);
 }
@@ -91,7 +103,7 @@ void SkinManager::StopUseSkinByItemID(int itemID, int skinIndex) {
   const int w = GetWeaponIndex(itemID);
   Skin* skin = FindSkin(w, skinIndex);
   if (!skin) return;
-  Apply(weaponSkins[static_cast<size_t>(w)], 1.0f, nullptr);
+  Apply(static_cast<size_t>(w), 1.0f, nullptr);
   skin->isUsed = false;
   Prefs::SetInt(PrefKeys::WeaponSkinsIsUsed(ItemIDOf(w), skinIndex), 0);
 }

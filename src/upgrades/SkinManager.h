@@ -47,6 +47,9 @@ class SkinManager : public platform::Component {
 
   /// Loads every upgrade's progress and applies the stored applied ones.
   void OnStart() override;
+  /// A weapon first taken in hand after the start is created then, which
+  /// resets its damage to the base: the applied factor goes back on.
+  void OnUpdate() override;
 
   void UseSkin(int weaponIndex, int skinIndex);
   void UseSkinByItemID(int itemID, int skinIndex);
@@ -69,7 +72,10 @@ class SkinManager : public platform::Component {
   static void Reflect(platform::Reflector<SkinManager>& r);
 
  private:
-  void Apply(WeaponSkins& record, float multiplier, std::shared_ptr<platform::Material> material);
+  void Apply(size_t weaponIndex, float multiplier, std::shared_ptr<platform::Material> material);
+
+  /// Per record: the damage factor last applied to its weapon.
+  std::vector<float> appliedFactor_;
 };
 
 }  // namespace game

@@ -145,6 +145,21 @@ TEST_F(SkinManagerTest, HigherAppliedSkinWinsAfterARestart) {
   EXPECT_EQ(MaterialOf(0), again.weaponSkins[0].skins[1].material);
 }
 
+TEST_F(SkinManagerTest, WeaponCreatedAfterTheStartKeepsItsUpgrade) {
+  Prefs::SetInt(Keys::WeaponSkinsIsUsed(2, 0), 1);
+  SkinManager& manager = Build({{2, {{1.5f, 1}}}});
+  EXPECT_EQ(weapons_[0]->currentDamage, 30);
+  // A weapon first taken in hand is created then, with its base damage.
+  weapons_[0]->OnCreate();
+  EXPECT_EQ(weapons_[0]->currentDamage, 20);
+  world_.RunFrame(Frame);
+  EXPECT_EQ(weapons_[0]->currentDamage, 30);
+  // Removed, it stays at the base.
+  manager.StopUseSkinByItemID(2, 0);
+  world_.RunFrame(Frame);
+  EXPECT_EQ(weapons_[0]->currentDamage, 20);
+}
+
 TEST_F(SkinManagerTest, OnlyAStoredOneCountsAsSet) {
   Prefs::SetInt(Keys::WeaponSkinsIsUsed(2, 0), 2);
   Prefs::SetInt(Keys::WeaponSkinsIsCollect(2, 0), 2);
