@@ -96,7 +96,13 @@ platform::Sequence GameplayManager::ShowMessage(std::string message, float time,
         platform::Log::Warn("GameplayManager: no floating-text template, \"MessagePosition\" or \"Canvas\"");
       co_return;
     }
-    GameObject& text = world.Instantiate(*flyText, position->transform().position(), canvas->transform().rotation(), canvas);
+    const platform::Vector3 at = position->transform().position();
+    GameObject& text = world.Instantiate(*flyText, at, canvas->transform().rotation(), canvas);
+    // A new widget takes its place from its rectangle at its first layout.
+    if (auto* rect = text.GetComponent<platform::UiRect>()) {
+      const platform::Vector3 local = canvas->transform().InverseTransformPoint(at);
+      rect->anchoredPosition = {local.x, local.y};
+    }
     if (auto* line = text.GetComponent<platform::Text>()) line->text = message;
     co_return;
   }

@@ -51,6 +51,12 @@ GameObject* SpawnFloatingText(GameObject* templ, const char* marker, const std::
   at.x += platform::Random::Range(-0.5f, 0.5f);
   at.y += platform::Random::Range(-0.5f, 0.5f);
   GameObject& made = world.Instantiate(*templ, at, canvas->transform().rotation(), canvas);
+  // A new widget takes its place from its rectangle at its first layout, so
+  // the spot goes there too (the template is anchored at the canvas centre).
+  if (auto* rect = made.GetComponent<platform::UiRect>()) {
+    const platform::Vector3 local = canvas->transform().InverseTransformPoint(at);
+    rect->anchoredPosition = {local.x, local.y};
+  }
   if (auto* line = made.GetComponent<platform::Text>()) line->text = text;
   return &made;
 }
