@@ -8,6 +8,7 @@
 #include "content/Barricades.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
+#include "content/LootContent.h"
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
@@ -125,6 +126,9 @@ void BuildGameScene(World& world) {
 
   BuildLevelPassages(world, house, hud);
   BuildBarricades(world, house, hud);
+
+  // Weapon upgrades, secret rooms and their loot.
+  BuildLootAndUpgrades(world, hud, manager);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }

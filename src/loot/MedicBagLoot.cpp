@@ -3,6 +3,9 @@
 #include "enemies/DamageManager.h"
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
+#include "loot/Pickups.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -23,6 +26,17 @@ void MedicBagLoot::FindCollaborators() {
     if (GameObject* player = FindWithTag("Player"))
       damageManagerPlayer = Ref<DamageManager>(player->GetComponent<DamageManager>());
   if (!playerInventory) playerInventory = Ref<PlayerInventory>(FindObjectOfType<PlayerInventory>());
+  if (!player) player = Ref<GameObject>(FindWithTag("Player"));
+  if (!audioSource)
+    if (GameObject* sound = World::Current().Find("PickUpItem")) audioSource = Ref<AudioSource>(sound->GetComponent<AudioSource>());
+}
+
+void MedicBagLoot::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  FindCollaborators();
+  if (audioSource) audioSource->Play();
+  AddMedicBag(1);
+  TakePickup(gameObject());
 }
 
 bool MedicBagLoot::UseMedicBag() {

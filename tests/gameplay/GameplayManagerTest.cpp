@@ -157,7 +157,8 @@ TEST_F(GameplayManagerTest, FirstGameEntersTheTutorialInLevelOne) {
   EXPECT_TRUE(manager.isTutorial);
   EXPECT_FALSE(manager.isGame);
   EXPECT_EQ(manager.tutorialStage, 1);
-  EXPECT_TRUE(manager.tutorialStageSwitch);
+  // Stage 1's entry actions ran in the first frame.
+  EXPECT_FALSE(manager.tutorialStageSwitch);
   EXPECT_EQ(manager.currentLevel, 1);
 }
 

@@ -1,0 +1,195 @@
+#include "upgrades/SkinsShop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "gameplay/GUIManager.h"
+#include "gameplay/GameplayManager.h"
+#include "localization/MultiLanguages.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Widgets.h"
+#include "services/OpenAD.h"
+
+namespace game {
+
+using platform::GameObject;
+
+// --- the shop place ----------------------------------------------------------------------
+
+void SkinsShop::OnStart() {
+  platform::World& world = platform::World::Current();
+  if (!guiManager) guiManager = world.FindObjectOfType<GUIManager>();
+  if (!gameManager) gameManager = world.FindObjectOfType<GameplayManager>();
+  if (shopObject) shopAnimator = shopObject->GetComponent<platform::Animator>();
+  if (guiManager) {
+    guiManager->DisablePanel(shopAnimator.Get());
+    guiManager->showShopButton = false;
+  }
+}
+
+void SkinsShop::OnTriggerEnter(platform::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  if (guiManager) guiManager->showShopButton = true;
+  if (shopButton) {
+    shopButton->onClick.RemoveAllListeners();
+    platform::Ref<SkinsShop> self(this);
+    shopButton->onClick.AddListener([self] {
+      if (SkinsShop* shop = self.Get()) shop->OpenShop();
+    });
+  }
+  if (!isShoping && guiManager) guiManager->ShowGUI();
+}
+
+void SkinsShop::OnTriggerExit(platform::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  if (guiManager) guiManager->showShopButton = false;
+  if (!isShoping && guiManager) guiManager->ShowGUI();
+}
+
+void SkinsShop::OpenShop() {
+  if (guiManager) {
+    guiManager->HideGUI(false);
+    guiManager->EnablePanel(shopAnimator.Get(), false);
+  }
+  isShoping = true;
+  platform::World& world = platform::World::Current();
+  GameObject* title = world.Find("SkinsShopText");
+  if (!title) title = world.FindIncludingInactive("SkinsShopText");
+  skinsShopText = title ? title->GetComponent<platform::Text>() : nullptr;
+  if (skinsShopText) {
+    skinsShopText->text = MultiLanguages::SKINS_SHOP();
+    if (!skinsShopText->enabled()) skinsShopText->SetEnabled(true);
+  }
+  if (gameManager && gameManager->startSkinTutorial && gameManager->skinTutorialStage == 1) {
+    gameManager->NextSkinTutorialStage();
+    if (skinsShopText) skinsShopText->SetEnabled(false);
+  }
+}
+
+void SkinsShop::CloseShop() {
+  if (guiManager) guiManager->DisablePanel(shopAnimator.Get());
+  isShoping = false;
+  if (gameManager && gameManager->startSkinTutorial && gameManager->skinTutorialStage == 2)
+    StartSequence(gameManager->FinishSkinTutorial());
+}
+
+void SkinsShop::Reflect(platform::Reflector<SkinsShop>& r) {
+  r.Field("shopButton", &SkinsShop::shopButton)
+      .Field("shopObject", &SkinsShop::shopObject)
+      .Field("isShoping", &SkinsShop::isShoping)
+      .Field("guiManager", &SkinsShop::guiManager)
+      .Field("gameManager", &SkinsShop::gameManager)
+      .Op("OpenShop", &SkinsShop::OpenShop)
+      .Op("CloseShop", &SkinsShop::CloseShop);
+}
+
+// --- the list ----------------------------------------------------------------------------
+
+void GUISkinsShop::OnCreate() {
+  skinManager = platform::World::Current().FindObjectOfType<SkinManager>();
+  if (skinManager) weaponSkins = skinManager->weaponSkins;
+}
+
+void GUISkinsShop::OnEnable() {
+  OpenAD::Instance().YSAD("OpenGameUI", false);
+  UpdateGUISkins();
+}
+
+void GUISkinsShop::UpdateGUISkins() {
+  if (!skinManager) return;
+  Clear();
+  weaponSkins = skinManager->weaponSkins;
+  for (size_t w = 0; w < weaponSkins.size(); ++w)
+    for (size_t s = 0; s < weaponSkins[w].skins.size(); ++s) AddItemToRaw(static_cast<int>(w), static_cast<int>(s));
+}
+
+void GUISkinsShop::AddItemToRaw(int weaponIndex, int skinIndex) {
+  if (!canvas || !skinItem) return;
+  platform::World& world = platform::World::Current();
+  GameObject& row = world.Instantiate(skinItem->gameObject(), platform::Vector3{}, platform::Quaternion::Identity());
+  row.transform().SetParent(&canvas->gameObject().transform(), false);
+  if (auto* collector = row.GetComponent<GUISkinsCollector>()) {
+    collector->weaponIndex = weaponIndex;
+    collector->skinIndex = skinIndex;
+  }
+  row.transform().SetLocalRotation(platform::Quaternion::Identity());
+  auto* rect = row.GetComponent<platform::UiRect>();
+  const float h = rect ? rect->sizeDelta.y : 0;
+  const float n = static_cast<float>(numItem);
+  const platform::Vector2 at{403.25f, -(h * n + h * 0.5f + 15)};
+  if (rect) rect->anchoredPosition = at;
+  row.transform().SetLocalPosition({at.x, at.y, 0});
+  row.transform().SetLocalScale({1, 1, 1});
+  numItem += 1;
+  canvas->sizeDelta = {canvas->sizeDelta.x, h * static_cast<float>(numItem) - 240};
+}
+
+void GUISkinsShop::Clear() {
+  if (!canvas) return;
+  numItem = 0;
+  for (platform::Transform* child : canvas->transform().children()) platform::World::Current().Destroy(child->gameObject());
+}
+
+void GUISkinsShop::Reflect(platform::Reflector<GUISkinsShop>& r) {
+  r.Field("canvas", &GUISkinsShop::canvas)
+      .Field("skinItem", &GUISkinsShop::skinItem)
+      .Field("numItem", &GUISkinsShop::numItem)
+      .Field("skinManager", &GUISkinsShop::skinManager)
+      .Op("UpdateGUISkins", &GUISkinsShop::UpdateGUISkins)
+      .Op("Clear", &GUISkinsShop::Clear);
+}
+
+// --- one row -----------------------------------------------------------------------------
+
+std::string GUISkinsCollector::PriceLine(int collected, int price) {
+  return std::to_string(collected) + " / " + std::to_string(price) + " 碎片";
+}
+
+std::string GUISkinsCollector::DamageLine(float damageMultiplicator) {
+  const float bonus = damageMultiplicator * 100 - 100;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.7g", static_cast<double>(bonus));
+  return std::string("+") + number + "% 伤害";
+}
+
+void GUISkinsCollector::OnStart() {
+  platform::World& world = platform::World::Current();
+  skinManager = world.FindObjectOfType<SkinManager>();
+  skinsShop = world.FindObjectOfType<SkinsShop>();
+  const SkinManager::Skin* skin = skinManager ? skinManager->FindSkin(weaponIndex, skinIndex) : nullptr;
+  if (!skin) return;
+  if (iconImage) iconImage->sprite = skin->image;
+  if (nameText) nameText->text = skin->name;
+  if (priceText) priceText->text = PriceLine(skin->collectDetails, skin->priceCollect);
+  if (damageText) damageText->text = DamageLine(skin->damageMultiplicator);
+  if (useButton) {
+    useButton->onClick.RemoveAllListeners();
+    platform::Ref<SkinManager> manager = skinManager;
+    const int w = weaponIndex, s = skinIndex;
+    useButton->onClick.AddListener([manager, w, s] {
+      if (SkinManager* m = manager.Get()) m->UseSkin(w, s);
+    });
+  }
+}
+
+void GUISkinsCollector::OnLateUpdate() {
+  const bool collected = skinManager && skinManager->CheckSkinCollected(weaponIndex, skinIndex);
+  if (useButton) useButton->interactable = collected;
+  if (buttonText) buttonText->text = collected ? "使用" : "收集中...";
+}
+
+void GUISkinsCollector::Reflect(platform::Reflector<GUISkinsCollector>& r) {
+  r.Field("iconImage", &GUISkinsCollector::iconImage)
+      .Field("nameText", &GUISkinsCollector::nameText)
+      .Field("useButton", &GUISkinsCollector::useButton)
+      .Field("priceText", &GUISkinsCollector::priceText)
+      .Field("damageText", &GUISkinsCollector::damageText)
+      .Field("buttonText", &GUISkinsCollector::buttonText)
+      .Field("weaponIndex", &GUISkinsCollector::weaponIndex)
+      .Field("skinIndex", &GUISkinsCollector::skinIndex);
+}
+
+}  // namespace game
