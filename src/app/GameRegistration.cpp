@@ -4,6 +4,7 @@
 #include "content/GameScene.h"
 #include "content/Range.h"
 #include "content/HouseView.h"
+#include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
@@ -14,6 +15,7 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterGameScene(world);
   content::RegisterRange(world);
   content::RegisterHouseView(world);
+  game::RegisterCombatConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

@@ -7,6 +7,7 @@
 
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "content/Zombies.h"
 #include "gameplay/GameplayManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -95,6 +96,9 @@ void BuildGameScene(World& world) {
 
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
+  // Combat: the player's health with its overlays, and the zombie pools of every spawner.
+  BuildPlayerHealth(world, *rig.player, canvas);
+  PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
   const Color white = Color::White();
   const Color amber{1, 0.78f, 0.35f, 1};
   Text& money = Line(world, canvas, "MoneyText", {1, 1}, {-40, -30}, {420, 70}, 52, TextAnchor::UpperRight, amber);
