@@ -1,0 +1,352 @@
+#include "gameplay/GUIManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gameplay/GameplayManager.h"
+#include "localization/MultiLanguages.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/device/LinkOpener.h"
+#include "platform/kit/FirstPersonController.h"
+#include "platform/ui/Widgets.h"
+#include "services/OpenAD.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* OpenParameter = "Open";
+constexpr const char* OpeningState = "Opening";
+constexpr const char* ClosingState = "Closing";
+
+bool Runs(const Animator* animation) {
+  return animation && animation->gameObject().activeInHierarchy() && animation->enabled();
+}
+
+// Still open: the open flag is set and the panel shows.
+bool StillOpen(const Animator* animation) { return Runs(animation) && animation->GetBool(OpenParameter); }
+
+}  // namespace
+
+void LocalizedLabel::Reflect(Reflector<LocalizedLabel>& r) {
+  r.Field("text", &LocalizedLabel::text).Field("key", &LocalizedLabel::key);
+}
+
+void GUIManager::OnCreate() {
+  if (!gameManager) {
+    if (GameplayManager* found = FindObjectOfType<GameplayManager>()) gameManager = Ref<GameplayManager>(found);
+  }
+  if (!playerController) {
+    if (GameObject* player = FindWithTag("Player")) {
+      if (auto* controller = player->GetComponent<FirstPersonController>())
+        playerController = Ref<FirstPersonController>(controller);
+    }
+  }
+}
+
+GameplayManager* GUIManager::manager() {
+  if (!gameManager) {
+    if (GameplayManager* live = GameplayManager::instantiate.Get()) gameManager = Ref<GameplayManager>(live);
+  }
+  return gameManager.Get();
+}
+
+// --- controls and texts ------------------------------------------------------------------
+
+void GUIManager::ShowAmmo(int currentAmmoInPack, int currentAmmoInMag) {
+  if (!showAmmoText) {
+    if (Text* t = totalAmmoText.Get()) t->text.clear();
+    if (Text* t = ammoLeftText.Get()) t->text.clear();
+    tempAmmoInPack = -1;
+    tempAmmoInMag = -1;
+    return;
+  }
+  if (currentAmmoInPack != tempAmmoInPack) {
+    tempAmmoInPack = currentAmmoInPack;
+    if (Text* t = totalAmmoText.Get()) t->text = std::to_string(currentAmmoInPack);
+  }
+  if (currentAmmoInMag != tempAmmoInMag) {
+    tempAmmoInMag = currentAmmoInMag;
+    if (Text* t = ammoLeftText.Get()) t->text = std::to_string(currentAmmoInMag);
+  }
+}
+
+bool GUIManager::IsPanelOpened() const {
+  return std::any_of(panels.begin(), panels.end(), [](const Ref<GameObject>& panel) {
+    const GameObject* o = panel.Get();
+    return o && o->activeSelf();
+  });
+}
+
+void GUIManager::ShowGUI() {
+  if (IsPanelOpened()) return;
+  for (const Ref<CanvasGroup>& control : playerControls) {
+    CanvasGroup* group = control.Get();
+    if (!group) continue;
+    GameObject& object = group->gameObject();
+    object.SetActive(true);
+    const std::string& name = object.name();
+    if ((!showButtons && (name == ZoomButtonName || name == ReloadButtonName)) ||
+        (!showShopButton && name == ShopButtonName))
+      object.SetActive(false);
+  }
+}
+
+void GUIManager::HideGUI(bool items) {
+  for (const Ref<CanvasGroup>& control : playerControls) {
+    if (CanvasGroup* group = control.Get()) group->gameObject().SetActive(false);
+  }
+  if (!items) return;
+  for (CanvasGroup* group : {itemsShortcuts.Get(), playerHUD.Get(), shop.Get()}) {
+    if (group) group->gameObject().SetActive(false);
+  }
+}
+
+// --- panels -------------------------------------------------------------------------------
+
+void GUIManager::SetControl(bool on) {
+  if (!playerController) OnCreate();
+  if (FirstPersonController* controller = playerController.Get()) controller->SetControl(on);
+}
+
+void GUIManager::EnablePanel(Animator* animation, bool needPause) {
+  if (animation) {
+    animation->gameObject().SetActive(true);
+    animation->SetBool(OpenParameter, true);
+    StartSequence(OpenSequence(Ref<Animator>(animation), needPause));
+  }
+  SetControl(false);
+}
+
+Sequence GUIManager::OpenSequence(Ref<Animator> animation, bool needPause) {
+  if (!Runs(animation.Get())) co_return;
+  bool openingOver = false;
+  for (;;) {
+    Animator* a = animation.Get();
+    // A panel closed (or gone) before its opening ended never pauses: closing
+    // it already set the time scale back, and a pause now would freeze the
+    // game with no panel to resume from.
+    if (!StillOpen(a)) co_return;
+    if (openingOver) {
+      if (needPause) Time::SetTimeScale(0);
+      co_return;
+    }
+    if (!a->IsInTransition(0)) openingOver = !a->IsName(0, OpeningState);
+    co_await EndOfFrame();
+  }
+}
+
+void GUIManager::DisablePanel(Animator* animation) {
+  if (Runs(animation)) {
+    animation->SetBool(OpenParameter, false);
+    StartSequence(CloseSequence(Ref<Animator>(animation)));
+  }
+  SetControl(true);
+}
+
+Sequence GUIManager::CloseSequence(Ref<Animator> animation) {
+  bool closed = false;
+  for (;;) {
+    Animator* a = animation.Get();
+    if (!a) {
+      ShowGUI();
+      co_return;
+    }
+    if (closed || !a->enabled()) {
+      a->gameObject().SetActive(false);
+      ShowGUI();
+      co_return;
+    }
+    // Opened again before it had closed: the new opening owns the panel.
+    if (a->GetBool(OpenParameter)) co_return;
+    if (Runs(a) && !a->IsInTransition(0)) closed = a->IsName(0, ClosingState);
+    co_await EndOfFrame();
+  }
+}
+
+void GUIManager::WriteLabels(const std::vector<LocalizedLabel>& labels) {
+  for (const LocalizedLabel& label : labels) {
+    Text* text = label.text.Get();
+    std::optional<TextKey> key = MultiLanguages::FindKey(label.key);
+    if (text && key) text->text = MultiLanguages::Text(*key);
+  }
+}
+
+void GUIManager::OpenMenu() {
+  OpenAD::Instance().YSAD("OpenPaus", true);
+  HideGUI(false);
+  EnablePanel(gameMenu.Get(), true);
+  WriteLabels(menuLabels);
+}
+
+void GUIManager::CloseMenu() {
+  Time::SetTimeScale(1);
+  DisablePanel(gameMenu.Get());
+}
+
+void GUIManager::OpenModalWindow(bool needPause, std::string text) {
+  if (Text* t = modalWindowText.Get()) t->text = std::move(text);
+  HideGUI(false);
+  EnablePanel(modalWindow.Get(), needPause);
+  WriteLabels(modalLabels);
+}
+
+void GUIManager::CloseModalWindow() {
+  Time::SetTimeScale(1);
+  DisablePanel(modalWindow.Get());
+}
+
+void GUIManager::OpenMessageWindow(bool needPause, std::string text) {
+  if (Text* t = messageWindowText.Get()) t->text = std::move(text);
+  HideGUI(false);
+  EnablePanel(messageWindow.Get(), needPause);
+}
+
+void GUIManager::CloseMessageWindow() {
+  Time::SetTimeScale(1);
+  DisablePanel(messageWindow.Get());
+}
+
+void GUIManager::OpenLevelShopWindow(std::string text) {
+  if (Text* t = levelShopWindowText.Get()) t->text = std::move(text);
+  HideGUI(false);
+  EnablePanel(levelShopWindow.Get(), false);
+  WriteLabels(levelShopLabels);
+}
+
+void GUIManager::CloseLevelShopWindow() { DisablePanel(levelShopWindow.Get()); }
+
+void GUIManager::SetButtonListener(int levelIndex) {
+  Button* yes = yesButton.Get();
+  if (!yes) return;
+  yes->onClick.RemoveAllListeners();
+  GameplayManager* gm = manager();
+  // An index that names no level leaves the button without a purchase: a
+  // handler of an earlier door must not buy the wrong one.
+  if (!gm || levelIndex < 0 || levelIndex >= static_cast<int>(gm->levels.size())) {
+    yes->interactable = false;
+    Log::Info("GUIManager: no level " + std::to_string(levelIndex) + " for the level-door window");
+    return;
+  }
+  yes->interactable = gm->CheckLevelCost(levelIndex);
+  yes->onClick.AddListener([self = Ref<GUIManager>(this), levelIndex] {
+    GUIManager* gui = self.Get();
+    if (!gui) return;
+    if (GameplayManager* owner = gui->manager()) owner->BuyLevel(levelIndex);
+    gui->DisablePanel(gui->levelShopWindow.Get());
+  });
+}
+
+// --- scene changes ------------------------------------------------------------------------
+
+void GUIManager::LoadScene(const char* scene) {
+  // Every scene load runs at the normal time scale.
+  Time::SetTimeScale(1);
+  World::Current().LoadScene(scene);
+}
+
+void GUIManager::ExitToMainMenu() {
+  Time::SetTimeScale(1);
+  DisablePanel(gameMenu.Get());
+  LoadScene("MenuScene");
+}
+
+void GUIManager::RestartGame(bool needClear) {
+  if (!needClear) return;
+  OpenAD::Instance().YSAD("OpenPlayScene", false);
+  Time::SetTimeScale(1);
+  DisablePanel(modalWindow.Get());
+  LoadScene("GameScene");
+  if (GameplayManager* gm = manager()) gm->ClearProgress();
+}
+
+void GUIManager::RestartGameScene() {
+  Time::SetTimeScale(1);
+  DisablePanel(modalWindow.Get());
+  LoadScene("GameScene");
+}
+
+// --- rating and links -----------------------------------------------------------------------
+
+void GUIManager::ClickStart(int rate) {
+  if (rate >= 1) {
+    if (Button* confirm = buttonRate.Get()) confirm->interactable = true;
+  }
+  const int lit = std::clamp(rate, 0, static_cast<int>(starButton.size()));
+  for (int i = 0; i < static_cast<int>(starButton.size()); ++i) {
+    Button* star = starButton[i].Get();
+    if (!star) continue;
+    for (Transform* child : star->transform().children()) child->gameObject().SetActive(i < lit);
+  }
+}
+
+bool GUIManager::OpenLink(std::string link) { return LinkOpener::Open(link); }
+
+// --- console ------------------------------------------------------------------------------
+
+void GUIManager::EnablePanelNamed(std::string panel, bool needPause) {
+  GameObject* o = World::Current().FindIncludingInactive(panel);
+  EnablePanel(o ? o->GetComponent<Animator>() : nullptr, needPause);
+}
+
+void GUIManager::DisablePanelNamed(std::string panel) {
+  GameObject* o = World::Current().FindIncludingInactive(panel);
+  DisablePanel(o ? o->GetComponent<Animator>() : nullptr);
+}
+
+void GUIManager::Reflect(Reflector<GUIManager>& r) {
+  r.Field("panels", &GUIManager::panels)
+      .Field("playerControls", &GUIManager::playerControls)
+      .Field("itemsShortcuts", &GUIManager::itemsShortcuts)
+      .Field("playerHUD", &GUIManager::playerHUD)
+      .Field("shop", &GUIManager::shop)
+      .Field("gameMenu", &GUIManager::gameMenu)
+      .Field("modalWindow", &GUIManager::modalWindow)
+      .Field("messageWindow", &GUIManager::messageWindow)
+      .Field("levelShopWindow", &GUIManager::levelShopWindow)
+      .Field("modalWindowText", &GUIManager::modalWindowText)
+      .Field("messageWindowText", &GUIManager::messageWindowText)
+      .Field("levelShopWindowText", &GUIManager::levelShopWindowText)
+      .Field("yesButton", &GUIManager::yesButton)
+      .Field("totalAmmoText", &GUIManager::totalAmmoText)
+      .Field("ammoLeftText", &GUIManager::ammoLeftText)
+      .Field("buttonRate", &GUIManager::buttonRate)
+      .Field("starButton", &GUIManager::starButton)
+      .Field("tempAmmoInPack", &GUIManager::tempAmmoInPack)
+      .Field("tempAmmoInMag", &GUIManager::tempAmmoInMag)
+      .Field("showAmmoText", &GUIManager::showAmmoText)
+      .Field("showButtons", &GUIManager::showButtons)
+      .Field("showShopButton", &GUIManager::showShopButton)
+      .Field("menuLabels", &GUIManager::menuLabels)
+      .Field("modalLabels", &GUIManager::modalLabels)
+      .Field("levelShopLabels", &GUIManager::levelShopLabels)
+      .Field("gameManager", &GUIManager::gameManager)
+      .Field("playerController", &GUIManager::playerController)
+      .Op("ShowAmmo", &GUIManager::ShowAmmo)
+      .Op("ShowGUI", &GUIManager::ShowGUI)
+      .Op("HideGUI", &GUIManager::HideGUI)
+      .Op("IsPanelOpened", &GUIManager::IsPanelOpened)
+      .Op("EnablePanel", &GUIManager::EnablePanelNamed)
+      .Op("DisablePanel", &GUIManager::DisablePanelNamed)
+      .Op("OpenMenu", &GUIManager::OpenMenu)
+      .Op("CloseMenu", &GUIManager::CloseMenu)
+      .Op("OpenModalWindow", &GUIManager::OpenModalWindow)
+      .Op("CloseModalWindow", &GUIManager::CloseModalWindow)
+      .Op("OpenMessageWindow", &GUIManager::OpenMessageWindow)
+      .Op("CloseMessageWindow", &GUIManager::CloseMessageWindow)
+      .Op("OpenLevelShopWindow", &GUIManager::OpenLevelShopWindow)
+      .Op("CloseLevelShopWindow", &GUIManager::CloseLevelShopWindow)
+      .Op("SetButtonListener", &GUIManager::SetButtonListener)
+      .Op("ExitToMainMenu", &GUIManager::ExitToMainMenu)
+      .Op("RestartGame", &GUIManager::RestartGame)
+      .Op("RestartGameScene", &GUIManager::RestartGameScene)
+      .Op("ClickStart", &GUIManager::ClickStart)
+      .Op("OpenLink", &GUIManager::OpenLink);
+}
+
+}  // namespace game
