@@ -2,6 +2,7 @@
 
 #include "enemies/DamageManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,9 +24,26 @@ platform::Sequence ProjectileScript::Despawn() {
 
 void ProjectileScript::OnFixedUpdate() {
   platform::Rigidbody* body = body_.Get();
-  if (!body) return;
+  if (!body || exploded_) return;
   const Vector3 v = body->velocity();
-  if (v.SqrMagnitude() > 0) body->SetRotation(platform::Quaternion::LookRotation(v));
+  if (!(v.SqrMagnitude() > 0)) return;
+  body->SetRotation(platform::Quaternion::LookRotation(v));
+  // A fast rocket crosses a thin wall within one step: look ahead along this
+  // step's path and take what it would pass through as the contact.
+  const float speed = v.Magnitude();
+  platform::RaycastHit hit;
+  if (platform::Physics::Raycast(transform().position(), v / speed, hit, speed * platform::Time::fixedDeltaTime(),
+                                 SweepLayers) &&
+      hit.gameObject && !hit.gameObject->transform().IsChildOf(transform())) {
+    platform::Collision contact;
+    contact.collider = hit.collider;
+    contact.gameObject = hit.gameObject;
+    contact.rigidbody = hit.rigidbody;
+    contact.point = hit.point;
+    contact.normal = hit.normal;
+    contact.relativeVelocity = v;
+    OnCollisionEnter(contact);
+  }
 }
 
 ExplosionSurface ProjectileScript::SurfaceOf(const std::string& tag) const {

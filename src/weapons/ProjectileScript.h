@@ -5,6 +5,7 @@
 // explodes only once, even when two contacts arrive before it is freed.
 // Destroyed `despawnTime` seconds after launch if it never hit anything.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -42,6 +43,10 @@ class ProjectileScript : public platform::Component {
   float power = 250;        // push force
   int damage = 100;
   platform::Ref<DamageManager> damageManager;  // the last zombie hit
+
+  /// What the look-ahead of a fast projectile meets: all but the trigger layer
+  /// 2 and the layers 12 and 16 that the weapons never hit.
+  static constexpr uint32_t SweepLayers = 0xFFFEEFFBu;
 
   void OnCreate() override;
   void OnFixedUpdate() override;
