@@ -7,6 +7,7 @@
 // live as long as the inventory.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "items/ItemData.h"
@@ -44,6 +45,12 @@ class PlayerInventory : public platform::Component {
   ItemCollector* GetItem(int index) const;
   ItemCollector* GetItemByItemID(int itemID) const;
   ItemCollector* GetItemByShortCutIndex(int index) const;
+
+  // For the console: the lists as item IDs, the item on a slot (0: none), an item's count.
+  std::string ownedItems() const;
+  std::string shopItems() const;
+  int ShortcutItemID(int slot) const;
+  int ItemCount(int itemID) const;
 
   static void Reflect(platform::Reflector<PlayerInventory>& r);
 

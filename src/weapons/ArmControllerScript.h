@@ -225,7 +225,7 @@ class ArmControllerScript : public platform::Component {
   static platform::Vector3 RotateByAngles(platform::Vector3 origin, platform::Vector2 RotationAngles);
 
   /// The shared hit response of bullets, pellets and melee sweeps.
-  void HitResponse(const RaycastHit& hit, platform::Vector3 direction, float pushFactor,
+  void HitResponse(const platform::RaycastHit& hit, platform::Vector3 direction, float pushFactor,
                    platform::Vector3 pushDirection);
 
   void UpdateDamage(float damageMiltiplicator);
@@ -255,7 +255,7 @@ class ArmControllerScript : public platform::Component {
   void IntervalShot();
   void PlayFireState();
   void PlayRandomShot(platform::AudioSource* source);
-  void Impact(const platform::Ref<platform::GameObject>& impactTemplate, const RaycastHit& hit);
+  void Impact(const platform::Ref<platform::GameObject>& impactTemplate, const platform::RaycastHit& hit);
   void SetMuzzlesShown(bool shown);
   void SetLightFlash(bool on);
   void SetProjectileShown(bool shown);
