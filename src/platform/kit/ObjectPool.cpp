@@ -37,14 +37,12 @@ GameObject* ObjectPool::Take(Vector3 position, Quaternion rotation) {
     }
   }
   if (!free) {
-    // Every copy is in use: a new one, made in place (and active if the template is).
-    GameObject* made = MakeCopy(position, rotation);
-    if (!made) {
+    // Every copy is in use: a new one, made in place.
+    free = MakeCopy(position, rotation);
+    if (!free) {
       if (Log::Once("ObjectPool.template." + poolName)) Log::Warn("ObjectPool: pool ", poolName, " has no template");
       return nullptr;
     }
-    made->SetActive(true);
-    return made;
   }
   free->transform().SetPositionAndRotation(position, rotation);
   free->SetActive(true);
@@ -80,9 +78,10 @@ void PooledLifetime::OnEnable() {
 
 Sequence PooledLifetime::Expire() {
   co_await Seconds(lifetime);
-  gameObject().SetActive(false);
+  if (destroy) gameObject().world().Destroy(gameObject());
+  else gameObject().SetActive(false);
 }
 
-void PooledLifetime::Reflect(Reflector<PooledLifetime>& r) { r.Field("lifetime", &PooledLifetime::lifetime); }
+void PooledLifetime::Reflect(Reflector<PooledLifetime>& r) { r.Field("lifetime", &PooledLifetime::lifetime).Field("destroy", &PooledLifetime::destroy); }
 
 }  // namespace platform

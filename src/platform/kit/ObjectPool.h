@@ -5,6 +5,8 @@
 // activated; when every copy is in use it makes a new one. A copy is returned
 // by deactivating it, which PooledLifetime does after a number of seconds.
 //
+// Build a pool's template inactive: its copies then wake only when taken
+// (an active template's preloaded copies would run their enabling once).
 // Pools are found among the active objects of the scene, first in scene order
 // wins for a repeated name. Main thread only.
 
@@ -46,11 +48,13 @@ class ObjectPool : public Component {
 };
 
 /// Deactivates its object `lifetime` seconds after each enabling, handing a
-/// pooled copy back to its pool. A lifetime of 0 or less keeps it for ever.
+/// pooled copy back to its pool; with `destroy`, destroys it instead (effects
+/// made by Instantiate). A lifetime of 0 or less keeps it for ever.
 class PooledLifetime : public Component {
   SKORRIN_COMPONENT(PooledLifetime)
  public:
   float lifetime = 3;
+  bool destroy = false;
 
   void OnEnable() override;
 
