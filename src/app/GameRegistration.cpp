@@ -8,6 +8,7 @@
 #include "gameplay/StartUp.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
+#include "weapons/WeaponConsole.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterRange(world);
   content::RegisterHouseView(world);
   game::RegisterCombatConsole(console);
+  game::RegisterWeaponConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

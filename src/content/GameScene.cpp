@@ -8,6 +8,7 @@
 #include "content/House.h"
 #include "content/PlayerRig.h"
 #include "content/Explosives.h"
+#include "content/Weapons.h"
 #include "content/Zombies.h"
 #include "gameplay/GameplayManager.h"
 #include "platform/audio/AudioClip.h"
@@ -105,6 +106,8 @@ void BuildGameScene(World& world) {
   for (const HouseLevel& level : house.levels)
     if (level.root) ArmExplosives(world, *level.root);
   BuildFlashbangEffect(world, rig, canvas);
+  // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
+  BuildPlayerItems(world, rig, canvas);
   const Color white = Color::White();
   const Color amber{1, 0.78f, 0.35f, 1};
   Text& money = Line(world, canvas, "MoneyText", {1, 1}, {-40, -30}, {420, 70}, 52, TextAnchor::UpperRight, amber);

@@ -1,7 +1,11 @@
 #include "content/Range.h"
 
+#include <string>
+
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
+#include "content/Weapons.h"
+#include "content/Zombies.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
@@ -25,6 +29,25 @@ GameObject& Block(World& world, GameObject& parent, const char* name, Vector3 ce
   AddMesh(o, MeshBuilder::Box(size), material);
   o.AddComponent<BoxCollider>().size = size;
   return o;
+}
+
+// Weapons and items: the player's items, a target of every surface, and two
+// zombies at the far end whose body capsules end below the head, so that a
+// shot at the head meets the head collider.
+void BuildRangeWeapons(World& world, GameObject& root, const PlayerRig& rig, GameObject& canvas) {
+  BuildPlayerHealth(world, *rig.player, canvas);
+  BuildPlayerItems(world, rig, canvas);
+  BuildSurfaceTargets(world, root, -3.5f, 6.5f);
+  for (int i = 0; i < 2; ++i) {
+    GameObject& zombie = BuildZombie(world, &root, "RangeZombie_" + std::to_string(i), 1, 0);
+    zombie.transform().SetLocalPosition({-2.0f + 4.0f * static_cast<float>(i), 0, 4.0f});
+    zombie.transform().SetLocalRotation(Quaternion::Euler({0, 180, 0}));
+    if (auto* body = zombie.GetComponent<CapsuleCollider>()) {
+      body->height = 1.6f;
+      body->center = {0, 0.8f, 0};
+    }
+    zombie.SetActive(true);
+  }
 }
 
 void BuildRange(World& world) {
@@ -79,15 +102,17 @@ void BuildRange(World& world) {
   CombineStaticMeshes(root);
   // Explosives (after the merge: they move and vanish): two barrels close
   // enough to set each other off, and a gas tank.
-  BuildBarrel(world, root, "Barrel_0_0", {-4, 0, 3});
-  BuildBarrel(world, root, "Barrel_0_1", {-5.2f, 0, 3.8f});
-  BuildGasTank(world, root, "GasTank_0_0", {-2.6f, 0, 4.6f});
+  // They stand by the west wall, out of the line of fire to the targets.
+  BuildBarrel(world, root, "Barrel_0_0", {-6, 0, -2});
+  BuildBarrel(world, root, "Barrel_0_1", {-6.1f, 0, -0.8f});
+  BuildGasTank(world, root, "GasTank_0_0", {-6.2f, 0, 0.8f});
 
   PlayerRig rig = BuildPlayer(world, {0, 0, -7}, 0);
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
   BuildExplosives(world);
   BuildFlashbangEffect(world, rig, canvas);
+  BuildRangeWeapons(world, root, rig, canvas);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);
   UiRect& rect = sample.AddComponent<UiRect>();

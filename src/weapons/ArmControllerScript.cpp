@@ -440,13 +440,14 @@ void ArmControllerScript::HitResponse(const RaycastHit& hit, Vector3 direction, 
   if (tag == tags.enemyImpactTag || tag == "EnemyHead") {
     const bool headshot = hit.gameObject && hit.gameObject->CompareTag("EnemyHead");
     Impact(t.enemyImpactTemplate, hit);
-    GameObject& root = object->transform().root().gameObject();
-    DamageManager* target = root.GetComponent<DamageManager>();
+    // The zombie's root is the nearest object up the tree with a health
+    // component (zombies stand under their spawner's pool object).
+    DamageManager* target = object->GetComponentInParent<DamageManager>();
     damageManager = Ref<DamageManager>(target);
     if (target) {
       if (target->isDead) {
         RagdollZombie* ragdoll = target->ragdollZombie.Get();
-        if (!ragdoll) ragdoll = root.GetComponent<RagdollZombie>();
+        if (!ragdoll) ragdoll = target->GetComponent<RagdollZombie>();
         if (ragdoll) ragdoll->RagdollForce(direction * force);
       } else {
         target->ApplyDamage(static_cast<float>(headshot ? currentDamage * 3 : currentDamage));

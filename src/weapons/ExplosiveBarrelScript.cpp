@@ -9,8 +9,10 @@
 namespace game {
 
 void ExplosiveBarrelScript::OnUpdate() {
-  randomTime = platform::Random::Range(minTime, maxTime);
   if (explode && !routineStarted) {
+    // The delay is drawn when it is needed, not every frame: a barrel that
+    // stands still leaves the shared random sequence to everything else.
+    randomTime = platform::Random::Range(minTime, maxTime);
     routineStarted = true;
     StartSequence(Explosion());
   }

@@ -50,6 +50,7 @@ void FP_SwitchWeapon::OnUpdate() {
     if (ItemCollector* entry = StartEntry()) ChangeGun(entry);
     isInit = true;
   }
+  if (!guiManager) guiManager = Ref<GUIManager>(FindObjectOfType<GUIManager>());
   GUIManager* gui = guiManager.Get();
   ArmControllerScript* held = controllerScript.Get();
   if (gui && held) gui->ShowAmmo(held->currentAmmoInPack, held->currentAmmoInMag);

@@ -18,11 +18,13 @@ namespace game {
 void GasTankScript::OnStart() {
   body_ = GetComponent<platform::Rigidbody>();
   if (platform::Light* light = lightObject.Get()) light->intensity = 0;
-  randomValue = static_cast<float>(platform::Random::Range(-50, 50));
 }
 
 void GasTankScript::OnUpdate() {
   if (!isHit) return;
+  // The spin is drawn at the first burning frame rather than at start: a tank
+  // that is never hit leaves the shared random sequence to everything else.
+  if (!routineStarted) randomValue = static_cast<float>(platform::Random::Range(-50, 50));
   const float dt = platform::Time::deltaTime();
   randomRotationValue = std::min(randomRotationValue + dt, maxRotationSpeed);
   if (platform::Rigidbody* body = body_.Get()) body->AddForce(-transform().up() * (moveSpeed * dt));

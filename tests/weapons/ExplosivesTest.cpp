@@ -386,12 +386,13 @@ TEST_F(ExplosivesTest, GasTankBurnsThenExplodesAndLeavesAWreck) {
   Barrel("Barrel", {0, 0.45f, 10});
   world_.RunFrame(Frame);
   EXPECT_FLOAT_EQ(light.intensity, 0);
-  EXPECT_GE(script.randomValue, -50);
-  EXPECT_LT(script.randomValue, 50);
   const Vector3 start = tank.transform().position();
   script.isHit = true;
   world_.RunFrame(Frame);
   EXPECT_TRUE(script.routineStarted);
+  EXPECT_GE(script.randomValue, -50);
+  EXPECT_LT(script.randomValue, 50);
+  EXPECT_EQ(script.randomValue, std::floor(script.randomValue));
   EXPECT_FLOAT_EQ(light.intensity, 3);
   const platform::Ref<GameObject> alive = &tank;
   RunSeconds(0.9);
