@@ -7,6 +7,7 @@
 
 #include "content/House.h"
 #include "content/PlayerRig.h"
+#include "content/Arsenal.h"
 #include "content/Explosives.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
@@ -102,12 +103,13 @@ void BuildGameScene(World& world) {
   BuildPlayerHealth(world, *rig.player, canvas);
   PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
   // Explosives: blasts, wrecks and pools; the house's barrels and gas tanks armed.
-  BuildExplosives(world);
+  const ExplosiveTemplates explosives = BuildExplosives(world);
   for (const HouseLevel& level : house.levels)
     if (level.root) ArmExplosives(world, *level.root);
   BuildFlashbangEffect(world, rig, canvas);
   // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
   BuildPlayerItems(world, rig, canvas);
+  BuildArsenal(world, rig, explosives);
   const Color white = Color::White();
   const Color amber{1, 0.78f, 0.35f, 1};
   Text& money = Line(world, canvas, "MoneyText", {1, 1}, {-40, -30}, {420, 70}, 52, TextAnchor::UpperRight, amber);

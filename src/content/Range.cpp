@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Arsenal.h"
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
@@ -110,9 +111,10 @@ void BuildRange(World& world) {
   PlayerRig rig = BuildPlayer(world, {0, 0, -7}, 0);
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
-  BuildExplosives(world);
+  const ExplosiveTemplates explosives = BuildExplosives(world);
   BuildFlashbangEffect(world, rig, canvas);
   BuildRangeWeapons(world, root, rig, canvas);
+  BuildArsenal(world, rig, explosives);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);
   UiRect& rect = sample.AddComponent<UiRect>();
