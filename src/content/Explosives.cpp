@@ -424,9 +424,11 @@ GameObject& Grenade(World& world, const ExplosiveTemplates& t, const char* name,
                                        {cap.get(), Matrix4x4::TRS({0, 0.065f, 0}, Quaternion::Identity(), {1, 1, 1}), Color{0.5f, 0.5f, 0.5f}},
                                        {lever.get(), Matrix4x4::TRS({0.02f, 0.04f, 0}, Quaternion::Euler(0, 0, -15), {1, 1, 1}), Color{0.45f, 0.45f, 0.42f}}};
   AddMesh(o, MeshBuilder::Merge(parts), Material::Make(std::string(name) + "Paint", Color::White(), TexturePattern::Metal));
-  o.AddComponent<SphereCollider>().radius = 0.055f;
+  o.AddComponent<SphereCollider>().radius = 0.06f;
   Rigidbody& rb = o.AddComponent<Rigidbody>();
-  rb.mass = 1;
+  // The throw force gives 4 to 10 m/s: a lob across a room, slow enough
+  // that no floor or wall is crossed within one physics step.
+  rb.mass = 1.8f;
   rb.drag = 0.2f;
   rb.angularDrag = 0.5f;
   AudioSource& bounce = Sound(o, "impact_concrete", false, 0.6f);
