@@ -2,10 +2,12 @@
 // object names. Each game subsystem adds its part here as it lands.
 #include "app/Runner.h"
 #include "content/GameScene.h"
+#include "content/MenuScene.h"
 #include "content/Range.h"
 #include "content/HouseView.h"
 #include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
+#include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 #include "weapons/WeaponConsole.h"
@@ -13,6 +15,8 @@
 namespace app {
 
 void RegisterGame(platform::World& world, platform::Console& console) {
+  // The menu registers first: it is scene 0, where the windowed game starts.
+  content::RegisterMenuScene(world);
   content::RegisterGameScene(world);
   content::RegisterRange(world);
   content::RegisterHouseView(world);
@@ -24,6 +28,20 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   console.host().beforeFirstLoad = [](const std::string& scene) {
     if (scene != "MenuScene") game::RunOncePerRunStartUp();
   };
+
+  // The language of the interface texts, shown or chosen by its code; labels
+  // take it up when they are next enabled (a scene load, a panel opening).
+  console.Register("language", "[CODE]", "the interface language (en ru es de pt kr jp cn)",
+                   [](const platform::Console::Args& args) {
+                     using game::MultiLanguages;
+                     if (args.empty()) return platform::CommandResult::Ok(MultiLanguages::Language);
+                     for (int i = 0; i < MultiLanguages::LanguageCount; ++i) {
+                       if (MultiLanguages::Codes[i] != args[0]) continue;
+                       MultiLanguages::SetLanguage(i);
+                       return platform::CommandResult::Ok();
+                     }
+                     return platform::CommandResult::Error("no language " + args[0]);
+                   });
 }
 
 }  // namespace app

@@ -2,11 +2,13 @@
 
 #include "balance/BalanceSettings.h"
 #include "barricades/PlankPlace.h"
+#include "gameplay/GameplayManager.h"
 #include "platform/core/World.h"
 
 namespace game {
 
 void PlankManager::OnStart() {
+  gameManager = GameplayManager::instantiate.Get();
   HP = currentHP = static_cast<float>(BalanceSettings::GetPlanksSettings(plankID, 0));
 }
 

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class GameplayManager;
+
 class PlankManager : public platform::Component {
   SKORRIN_COMPONENT(PlankManager)
  public:
@@ -17,7 +19,8 @@ class PlankManager : public platform::Component {
   int indexPlank = -1;  // slot within its place
   int indexPlace = -1;  // placeIndex of its place
   bool onPlace = false;
-  platform::Ref<platform::GameObject> destroyEffect;
+  platform::Ref<platform::GameObject> destroyEffect;  // created where the plank breaks
+  platform::Ref<GameplayManager> gameManager;
 
   void OnStart() override;
   void OnUpdate() override;

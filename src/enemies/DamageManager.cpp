@@ -4,6 +4,7 @@
 
 #include "enemies/RagdollZombie.h"
 #include "enemies/SmartZombieAI.h"
+#include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
@@ -197,7 +198,12 @@ void DamageManager::Dead() {
     if (GameObject* items = platform::World::Current().Find("ItemsCamera")) items->SetActive(false);
     if (_character) _character->SetEnabled(false);
     if (_controller) _controller->SetEnabled(false);
-    // The interface manager hides the controls when the scene has one.
+    // The controls, the HUD, the shortcut bar and the shops go for the rest of this scene.
+    if (!guiManager) {
+      if (GUIManager* gui = platform::World::Current().FindObjectOfType<GUIManager>())
+        guiManager = platform::Ref<GUIManager>(gui);
+    }
+    if (GUIManager* gui = guiManager.Get()) gui->HideGUI(true);
     platform::Prefs::SetInt(PrefKeys::SessionDeathNumber, platform::Prefs::GetInt(PrefKeys::SessionDeathNumber, 0) + 1);
     return;
   }

@@ -287,6 +287,8 @@ void GUIManager::ClickStart(int rate) {
 
 bool GUIManager::OpenLink(std::string link) { return LinkOpener::Open(link); }
 
+float GUIManager::timeScale() const { return Time::timeScale(); }
+
 // --- console ------------------------------------------------------------------------------
 
 void GUIManager::EnablePanelNamed(std::string panel, bool needPause) {
@@ -327,6 +329,7 @@ void GUIManager::Reflect(Reflector<GUIManager>& r) {
       .Field("levelShopLabels", &GUIManager::levelShopLabels)
       .Field("gameManager", &GUIManager::gameManager)
       .Field("playerController", &GUIManager::playerController)
+      .Property("timeScale", &GUIManager::timeScale)
       .Op("ShowAmmo", &GUIManager::ShowAmmo)
       .Op("ShowGUI", &GUIManager::ShowGUI)
       .Op("HideGUI", &GUIManager::HideGUI)

@@ -138,6 +138,9 @@ class GUIManager : public platform::Component {
   /// Opens an http or https address in the system browser; anything else opens nothing.
   bool OpenLink(std::string link);
 
+  /// The game's time scale (0 while a pausing panel is open), for the console.
+  float timeScale() const;
+
   /// The manager of the scene: `gameManager`, else the live instance.
   GameplayManager* manager();
 

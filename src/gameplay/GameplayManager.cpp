@@ -6,6 +6,7 @@
 #include <string>
 
 #include "balance/BalanceSettings.h"
+#include "gameplay/GUIManager.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
@@ -90,8 +91,10 @@ void GameplayManager::OnCreate() {
 
   platform::World& world = platform::World::Current();
   audioSource = GetComponent<platform::AudioSource>();
-  // guiManager and offScreenArrow are looked up here once the interface
-  // manager and the kit's indicator exist; until then they stay null.
+  if (!guiManager) {
+    if (GUIManager* gui = world.FindObjectOfType<GUIManager>()) guiManager = platform::Ref<GUIManager>(gui);
+  }
+  // offScreenArrow is looked up here once the kit's indicator exists; until then it stays null.
   if (GameObject* line = world.Find("TutorialMessage")) tutorialMessage = line->GetComponent<platform::Text>();
   spawners.clear();
   for (GameObject* spawner : world.FindObjectsWithTag("EnemySpawner")) spawners.emplace_back(spawner);
@@ -320,8 +323,9 @@ void GameplayManager::ClearProgress() { game::ClearProgress(); }
 // --- console -------------------------------------------------------------------------
 
 void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
-  // guiManager and offScreenArrow join the list with their types.
-  r.Field("startPanel", &GameplayManager::startPanel)
+  // offScreenArrow joins the list with its type.
+  r.Field("guiManager", &GameplayManager::guiManager)
+      .Field("startPanel", &GameplayManager::startPanel)
       .Field("completePanel", &GameplayManager::completePanel)
       .Field("playerMoney", &GameplayManager::playerMoney)
       .Field("moneyText", &GameplayManager::moneyText)

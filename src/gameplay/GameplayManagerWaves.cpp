@@ -6,6 +6,7 @@
 
 #include "balance/BalanceSettings.h"
 #include "gameplay/EnemySpawner.h"
+#include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
 #include "localization/MultiLanguages.h"
@@ -140,8 +141,8 @@ platform::Sequence GameplayManager::StartCountdown(float countdownValue, bool sh
 
 platform::Sequence GameplayManager::GameOver() {
   StopWave(true);
-  // The modal window with the restart choices belongs to the interface
-  // manager; the scene may not have one yet.
+  // The modal window with the restart choices; the game runs on behind it.
+  if (GUIManager* gui = guiManager.Get()) gui->OpenModalWindow(false, MultiLanguages::GAME_OVER_MESSAGE());
   Prefs::SetInt(PrefKeys::PlayerDead, 1);
   co_await platform::Seconds(2);
 }

@@ -158,12 +158,13 @@ TEST_F(StartUpTest, RunnerStartsUpBeforeAFirstSceneOtherThanTheMenu) {
     game::ResetStartUpForTest();
     game::BalanceSettings::ResetForTest();
     platform::World world;
-    world.RegisterScene("MenuScene", [](platform::World& w) { w.CreateObject("Menu"); });
-    world.RegisterScene("Room", [](platform::World& w) { w.CreateObject("Floor"); });
     platform::Console::Host host;
     host.world = &world;
     platform::Console console(host);
     app::RegisterGame(world, console);
+    // Plain stand-ins replace the real scenes: only the runner's hook may start up here.
+    world.RegisterScene("MenuScene", [](platform::World& w) { w.CreateObject("Menu"); });
+    world.RegisterScene("Room", [](platform::World& w) { w.CreateObject("Floor"); });
     EXPECT_TRUE(console.Execute(c.script, [](const std::string&) {})) << c.script;
     EXPECT_EQ(game::StartUpHasRun(), c.startedUp) << c.script;
     EXPECT_EQ(Prefs::Exists(Keys::NeedTutorial), c.startedUp) << c.script;

@@ -62,11 +62,12 @@ const SpriteImage* SpriteLibrary::Find(std::string_view name) {
 
 uint64_t SpriteLibrary::version() { return Sprites().version; }
 
-void Gui::Label(float x, float y, float width, float height, std::string_view text, float fontSize, Color color) {
+void Gui::Label(float x, float y, float width, float height, std::string_view text, float fontSize, Color color,
+                TextAnchor alignment) {
   UiSystem* ui = UiSystem::Current();
   if (!ui || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return;
   float h = static_cast<float>(ui->screenHeight_);
-  ui->labels_.push_back({{x, h - y - height, x + width, h - y}, std::string(text), fontSize, color});
+  ui->labels_.push_back({{x, h - y - height, x + width, h - y}, std::string(text), fontSize, color, alignment});
 }
 
 UiSystem::UiSystem() : previous_(currentUi) { currentUi = this; }
@@ -426,7 +427,7 @@ std::vector<UiQuad> UiSystem::BuildDrawList() {
   // Immediate-mode labels are in pixels already.
   for (const Label& label : shownLabels_) {
     TextLayout layout = font.Layout(label.text, {label.rect.width(), label.rect.height()},
-                                    TextStyle{label.fontSize, TextAnchor::UpperLeft, true, 1}, 1.0f);
+                                    TextStyle{label.fontSize, label.alignment, true, 1}, 1.0f);
     for (const PlacedGlyph& g : layout.glyphs) {
       UiQuad q;
       q.rect = {label.rect.xMin + g.min.x, label.rect.yMin + g.min.y, label.rect.xMin + g.max.x,

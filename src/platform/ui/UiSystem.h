@@ -44,7 +44,7 @@ class SpriteLibrary {
 /// origin at the top left; the next frame's image shows them.
 namespace Gui {
 void Label(float x, float y, float width, float height, std::string_view text, float fontSize = 18,
-           Color color = Color::White());
+           Color color = Color::White(), TextAnchor alignment = TextAnchor::UpperLeft);
 }
 
 class UiSystem final : public EngineSystem {
@@ -99,8 +99,9 @@ class UiSystem final : public EngineSystem {
     std::string text;
     float fontSize;
     Color color;
+    TextAnchor alignment;
   };
-  friend void Gui::Label(float, float, float, float, std::string_view, float, Color);
+  friend void Gui::Label(float, float, float, float, std::string_view, float, Color, TextAnchor);
 
   void LayoutTree(GameObject& object, const UiRectArea& parentArea, Vector2 parentPivot);
   template <class Visit> void Walk(Visit&& visit);

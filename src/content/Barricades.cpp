@@ -1,0 +1,251 @@
+#include "content/Barricades.h"
+
+#include <string>
+#include <vector>
+
+#include "barricades/GUIPlanksShop.h"
+#include "barricades/PlankManager.h"
+#include "barricades/PlankPlace.h"
+#include "barricades/PlankShop.h"
+#include "barricades/PlayerPlanks.h"
+#include "content/GameInterface.h"
+#include "content/House.h"
+#include "content/PanelAnimation.h"
+#include "gameplay/GUIManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Widgets.h"
+#include "localization/MultiLanguages.h"
+
+namespace content {
+
+using namespace platform;
+
+namespace {
+
+// Copies of an effect template remove themselves once their particles are gone.
+class RemoveAfter : public Component {
+  SKORRIN_COMPONENT(RemoveAfter)
+ public:
+  float seconds = 2;
+  void OnStart() override { World::Current().Destroy(gameObject(), seconds); }
+  static void Reflect(Reflector<RemoveAfter>& r) { r.Field("seconds", &RemoveAfter::seconds); }
+};
+
+struct KindLook {
+  const char* name;
+  Color board;
+  TexturePattern pattern;
+  Color trim;  // straps or rivets; alpha 0 for none
+  float thickness;
+};
+
+// Rotten, strong and armoured wood, then metal and armoured metal.
+constexpr KindLook Looks[PlankKindCount] = {
+    {"Rotten", {0.42f, 0.36f, 0.28f, 1}, TexturePattern::WoodPlanks, {0, 0, 0, 0}, 0.04f},
+    {"Strong", {0.62f, 0.43f, 0.24f, 1}, TexturePattern::WoodPlanks, {0, 0, 0, 0}, 0.06f},
+    {"Armored", {0.55f, 0.38f, 0.2f, 1}, TexturePattern::WoodPlanks, {0.35f, 0.36f, 0.38f, 1}, 0.07f},
+    {"Metal", {0.55f, 0.57f, 0.6f, 1}, TexturePattern::Metal, {0, 0, 0, 0}, 0.05f},
+    {"MetalArmored", {0.32f, 0.34f, 0.37f, 1}, TexturePattern::Metal, {0.8f, 0.62f, 0.25f, 1}, 0.08f},
+};
+
+constexpr float PlankLength = 1.5f;
+constexpr float PlankWidth = 0.22f;
+
+GameObject& BurstTemplate(World& world, const std::string& name, Color start, Color end, float speed, int count,
+                          float gravity) {
+  GameObject& effect = world.CreateTemplate(name);
+  ParticleSystem& particles = effect.AddComponent<ParticleSystem>();
+  particles.looping = false;
+  particles.duration = 0.3f;
+  particles.emissionRate = 0;
+  particles.bursts = {{0, count}};
+  particles.additiveBlend = false;
+  particles.startLifetimeMin = 0.5f;
+  particles.startLifetimeMax = 1.1f;
+  particles.startSpeedMin = speed * 0.4f;
+  particles.startSpeedMax = speed;
+  particles.startSizeMin = 0.06f;
+  particles.startSizeMax = 0.16f;
+  particles.startColor = start;
+  particles.endColor = end;
+  particles.endSizeFactor = 2.5f;
+  particles.gravityModifier = gravity;
+  particles.drag = 1.5f;
+  particles.shape = ParticleShape::Sphere;
+  effect.AddComponent<RemoveAfter>().seconds = 1.5f;
+  return effect;
+}
+
+// Content units helpers for the shop panel.
+GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                 Vector2 size) {
+  GameObject& o = world.CreateObject(name, &parent);
+  UiRect& rect = o.AddComponent<UiRect>();
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.pivot = anchor;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  return o;
+}
+
+Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+           float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+  GameObject& o = Rect(world, parent, name, anchor, position, size);
+  Text& text = o.AddComponent<Text>();
+  text.fontSize = fontSize;
+  text.color = color;
+  text.alignment = alignment;
+  return text;
+}
+
+const Color Charcoal{0.12f, 0.12f, 0.14f, 0.92f};
+const Color Amber{1, 0.78f, 0.35f, 1};
+const Color Face{0.22f, 0.22f, 0.25f, 1};
+
+Button& RowButton(World& world, GameObject& parent, const std::string& name, Vector2 position, const std::string& label) {
+  GameObject& o = Rect(world, parent, name, {1, 0.5f}, position, {180, 80});
+  Image& face = o.AddComponent<Image>();
+  face.color = Face;
+  Button& button = o.AddComponent<Button>();
+  Line(world, o, "Label", {0.5f, 0.5f}, {0, 0}, {170, 70}, 36, Amber).text = label;
+  return button;
+}
+
+}  // namespace
+
+GameObject& BuildPlankTemplate(World& world, int kind) {
+  const KindLook& look = Looks[kind];
+  GameObject& plank = world.CreateTemplate(std::string("Plank_") + look.name);
+  plank.SetTag("Plank");
+  const Vector3 size{PlankLength, PlankWidth, look.thickness};
+  AddMesh(plank, MeshBuilder::Box(size), Material::Make(std::string("Plank") + look.name, look.board, look.pattern));
+  BoxCollider& collider = plank.AddComponent<BoxCollider>();
+  collider.size = size;
+  collider.SetEnabled(false);  // switched on when the plank lands
+  if (look.trim.a > 0) {
+    auto trim = Material::Make(std::string("PlankTrim") + look.name, look.trim, TexturePattern::Metal);
+    for (float x : {-0.55f, 0.55f}) {
+      GameObject& strap = world.CreateObject("Strap", &plank);
+      strap.transform().SetLocalPosition({x, 0, -look.thickness / 2 - 0.006f});
+      AddMesh(strap, MeshBuilder::Box({0.07f, PlankWidth + 0.02f, 0.012f}), trim);
+    }
+  }
+  game::PlankManager& manager = plank.AddComponent<game::PlankManager>();
+  manager.plankID = kind;
+  const bool wood = kind < 3;
+  GameObject& breakEffect = BurstTemplate(world, std::string("PlankBreak_") + look.name,
+                                          wood ? Color{0.5f, 0.36f, 0.2f, 1} : Color{0.7f, 0.7f, 0.72f, 1},
+                                          Color{0.3f, 0.25f, 0.2f, 0}, 3.5f, 24, 1);
+  manager.destroyEffect = breakEffect;
+  return plank;
+}
+
+GameObject& BuildNailSmoke(World& world) {
+  return BurstTemplate(world, "NailSmoke", Color{0.75f, 0.72f, 0.68f, 0.8f}, Color{0.6f, 0.6f, 0.6f, 0}, 0.8f, 18,
+                       -0.05f);
+}
+
+void BuildBarricades(World& world, const House& house, const GameInterface& hud) {
+  // The kinds, owned and selected by the player.
+  GameObject& kindsObject = world.CreateObject("PlayerPlanks");
+  game::PlayerPlanks& kinds = kindsObject.AddComponent<game::PlayerPlanks>();
+  for (int kind = 0; kind < PlankKindCount; ++kind) {
+    game::Planks entry;
+    entry.plankTemplate = BuildPlankTemplate(world, kind);
+    entry.image = "hud_planks";
+    kinds.planks.push_back(entry);
+  }
+
+  // A place at every window, its slots in filling order.
+  GameObject& smoke = BuildNailSmoke(world);
+  int placeIndex = 0;
+  for (const HouseLevel& level : house.levels) {
+    for (const std::string& name : level.plankPlaces) {
+      GameObject* object = world.FindIncludingInactive(name);
+      if (!object) continue;
+      game::PlankPlace& place = object->AddComponent<game::PlankPlace>();
+      place.placeIndex = placeIndex++;
+      place.smokeTemplate = smoke;
+      for (int k = 0;; ++k) {
+        GameObject* slot = world.FindIncludingInactive(name + "/PlankSlot_" + std::to_string(k));
+        if (!slot) break;
+        game::PlankPlaces entry;
+        entry.plankPlace = slot;
+        place.plankPlaces.push_back(entry);
+      }
+    }
+  }
+
+  // The plank shop's panel: a title, the scrolling list and a close button.
+  GameObject& group = hud.shopGroup ? *hud.shopGroup : *hud.canvas;
+  GameObject& panel = world.CreateObject("PlankShopPanel", &group);
+  panel.AddComponent<UiRect>().Stretch();
+  panel.AddComponent<Image>().color = Color{0, 0, 0, 0.45f};
+  GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 860});
+  window.AddComponent<Image>().color = Charcoal;
+  Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
+      game::MultiLanguages::Text(game::TextKey::PLANK_SHOP);
+  GameObject& list = Rect(world, window, "List", {0.5f, 1}, {0, -110}, {806.5f, 600});
+  ScrollList& scroll = list.AddComponent<ScrollList>();
+  GameObject& content = Rect(world, list, "Content", {0, 1}, {0, 0}, {806.5f, 600});
+  scroll.content = content.GetComponent<UiRect>();
+
+  // The row template: icon, name, price, and the buy and select buttons.
+  GameObject& row = world.CreateTemplate("PlankRow");
+  UiRect& rowRect = row.AddComponent<UiRect>();
+  rowRect.sizeDelta = {780, 130};
+  row.AddComponent<Image>().color = Color{0.18f, 0.18f, 0.2f, 1};
+  game::GUIPlanksCollector& collector = row.AddComponent<game::GUIPlanksCollector>();
+  GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {20, 0}, {100, 100});
+  Image& iconImage = icon.AddComponent<Image>();
+  iconImage.color = Amber;
+  Text& name = Line(world, row, "Name", {0, 0.5f}, {140, 18}, {400, 56}, 40, Color::White(), TextAnchor::MiddleLeft);
+  Text& price = Line(world, row, "Price", {0, 0.5f}, {140, -30}, {300, 48}, 36, Amber, TextAnchor::MiddleLeft);
+  Button& buy = RowButton(world, row, "BuyButton", {-20, 0}, "$");
+  Button& use = RowButton(world, row, "UseButton", {-20, 0}, "OK");
+  collector.iconImage = iconImage;
+  collector.nameText = name;
+  collector.priceText = price;
+  collector.upgradeButton = buy;
+  collector.useButton = use;
+
+  GameObject& close = Rect(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {360, 90});
+  close.AddComponent<Image>().color = Face;
+  Button& closeButton = close.AddComponent<Button>();
+  Line(world, close, "Label", {0.5f, 0.5f}, {0, 0}, {340, 80}, 44, Amber).text =
+      game::MultiLanguages::Text(game::TextKey::CLOSE);
+
+  game::GUIPlanksShop& builder = list.AddComponent<game::GUIPlanksShop>();
+  builder.canvas = content.GetComponent<UiRect>();
+  builder.plankItem = rowRect;
+  MakeAnimatedPanel(panel);
+  panel.SetActive(false);
+
+  // One shop component per bench; the panel's close button closes the shop that opened it.
+  GameObject* shopButtonObject = world.FindIncludingInactive(game::GUIManager::ShopButtonName);
+  Button* shopButton = shopButtonObject ? shopButtonObject->GetComponent<Button>() : nullptr;
+  std::vector<Ref<game::PlankShop>> shops;
+  for (const HouseLevel& level : house.levels) {
+    GameObject* bench = world.FindIncludingInactive("PlankShop_" + std::to_string(level.index));
+    if (!bench) continue;
+    game::PlankShop& shop = bench->AddComponent<game::PlankShop>();
+    shop.shopButton = shopButton;
+    shop.shopObject = panel;
+    shops.emplace_back(&shop);
+  }
+  closeButton.onClick.AddListener([shops] {
+    for (const Ref<game::PlankShop>& shop : shops)
+      if (game::PlankShop* s = shop.Get(); s && s->isShoping) s->CloseShop();
+  });
+  if (hud.gui) hud.gui->panels.emplace_back(&panel);
+}
+
+}  // namespace content

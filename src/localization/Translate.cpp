@@ -1,0 +1,95 @@
+#include "localization/Translate.h"
+
+#include <vector>
+
+#include "gameplay/PrefKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/PrefStore.h"
+#include "platform/ui/Widgets.h"
+
+namespace game {
+
+using platform::Text;
+
+Translate* Translate::Current() { return current_.Get(); }
+
+void Translate::OnCreate() {
+  // A binder that lingers from an earlier world (tests) no longer counts.
+  Translate* binder = current_.Get();
+  if (_isInitialized && binder && binder != this && !binder->gameObject().IsMarked()) {
+    platform::Destroy(gameObject());
+    return;
+  }
+  _isInitialized = true;
+  current_ = this;
+  platform::KeepAcrossLoads(gameObject());
+}
+
+void Translate::OnDestroy() {
+  if (current_.Get() == this) current_ = nullptr;
+}
+
+void Translate::ResetForTest() {
+  _isInitialized = false;
+  current_ = nullptr;
+}
+
+void Translate::InitializeLanguage() {
+  if (platform::Prefs::Exists(PrefKeys::Language)) {
+    MultiLanguages::SetLanguage(platform::Prefs::GetInt(PrefKeys::Language));
+    return;
+  }
+  MultiLanguages::Language = std::string(MultiLanguages::Chinese);
+  platform::Prefs::SetInt(PrefKeys::Language, MultiLanguages::GetLanguage());
+}
+
+bool Translate::Bind(std::initializer_list<std::pair<std::string_view, TextKey>> bindings) {
+  std::vector<Text*> widgets;
+  for (const auto& [name, key] : bindings) {
+    platform::GameObject* object = platform::Find(name);
+    Text* text = object ? object->GetComponent<Text>() : nullptr;
+    if (!text) {
+      platform::Log::Warn("no active text named ", name, " to bind");
+      return false;
+    }
+    widgets.push_back(text);
+  }
+  size_t i = 0;
+  for (const auto& binding : bindings) widgets[i++]->text = MultiLanguages::Text(binding.second);
+  return true;
+}
+
+void Translate::TranslateMenu() {
+  Bind({{"StartText", TextKey::START_GAME}, {"SettingsText", TextKey::SETTINGS}, {"QualityText", TextKey::QUALITY}});
+}
+void Translate::TranslateShop() {
+  Bind({{"InventoryText", TextKey::INVENTORY}, {"ShopText", TextKey::SHOP}, {"CloseText", TextKey::CLOSE}});
+}
+void Translate::TranslateInGameMenu() {
+  Bind({{"PauseText", TextKey::PAUSE}, {"ResumeText", TextKey::RESUME}, {"MainMenuText", TextKey::MAIN_MENU}});
+}
+void Translate::TranslateModalWindow() { Bind({{"RestartText", TextKey::RESTART_GAME}}); }
+void Translate::TranslateTutorial() { Bind({{"SkipText", TextKey::SKIP}, {"Header", TextKey::TUTORIAL}}); }
+void Translate::TranslateLevelShopWindow() { Bind({{"YesText", TextKey::YES}, {"NoText", TextKey::NO}}); }
+void Translate::TranslateRateWindow() {
+  Bind({{"RateText", TextKey::RATE_US}, {"RateYesText", TextKey::RATE_YES}, {"LaterText", TextKey::RATE_LATER}});
+}
+void Translate::TranslatePlankShop() { Bind({{"PlankShopText", TextKey::PLANK_SHOP}, {"CloseText", TextKey::CLOSE}}); }
+void Translate::TranslateSkinsShop() { Bind({{"SkinsShopText", TextKey::SKINS_SHOP}, {"CloseText", TextKey::CLOSE}}); }
+
+void Translate::Reflect(platform::Reflector<Translate>& r) {
+  r.Op("InitializeLanguage", &Translate::InitializeLanguage)
+      .Op("TranslateMenu", &Translate::TranslateMenu)
+      .Op("TranslateShop", &Translate::TranslateShop)
+      .Op("TranslateInGameMenu", &Translate::TranslateInGameMenu)
+      .Op("TranslateModalWindow", &Translate::TranslateModalWindow)
+      .Op("TranslateTutorial", &Translate::TranslateTutorial)
+      .Op("TranslateLevelShopWindow", &Translate::TranslateLevelShopWindow)
+      .Op("TranslateRateWindow", &Translate::TranslateRateWindow)
+      .Op("TranslatePlankShop", &Translate::TranslatePlankShop)
+      .Op("TranslateSkinsShop", &Translate::TranslateSkinsShop);
+}
+
+}  // namespace game
