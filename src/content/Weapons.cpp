@@ -1,6 +1,8 @@
 #include "content/Weapons.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/AimScript.h"
 #include "weapons/ArmControllerScript.h"
@@ -209,6 +212,7 @@ enum class Kind { Knife, Pistol, Shotgun, Rifle };
 // The weapon model along +z, its muzzle point, and the parts that take an upgrade material.
 struct Model {
   GameObject* muzzle = nullptr;
+  GameObject* cartridge = nullptr;  // the round that shows on top of the magazine
   GameObject* casingPoint = nullptr;
   std::vector<Ref<MeshRenderer>> meshes;
 };
@@ -249,8 +253,12 @@ Model WeaponModel(World& world, GameObject& weapon, Kind kind) {
       Part(world, weapon, "FrontSight", {0, 0.065f, 0.42f}, {0.008f, 0.03f, 0.01f}, m.steel);
       keep(Part(world, weapon, "Stock", {0, -0.01f, -0.25f}, {0.04f, 0.07f, 0.25f}, m.wood, {6, 0, 0}));
       keep(Part(world, weapon, "Grip", {0, -0.05f, -0.06f}, {0.03f, 0.08f, 0.04f}, m.polymer, {-18, 0, 0}));
-      Part(world, Pivot(world, weapon, "Magazine", {0, -0.06f, 0.06f}, {15, 0, 0}), "Mag", {0, -0.03f, 0},
-           {0.03f, 0.12f, 0.06f}, m.steel);
+      {
+        GameObject& magazine = Pivot(world, weapon, "Magazine", {0, -0.06f, 0.06f}, {15, 0, 0});
+        Part(world, magazine, "Mag", {0, -0.03f, 0}, {0.03f, 0.12f, 0.06f}, m.steel);
+        model.cartridge = &Part(world, magazine, "Cartridge", {0, 0.035f, 0}, {0.012f, 0.012f, 0.045f},
+                                Material::Make("Brass", Color{0.8f, 0.62f, 0.25f}, TexturePattern::Gold));
+      }
       break;
   }
   const float muzzleZ = kind == Kind::Pistol ? 0.16f : kind == Kind::Shotgun ? 0.54f : kind == Kind::Rifle ? 0.5f : 0.25f;
@@ -334,7 +342,7 @@ Impacts BuildImpacts(World& world) {
 
 // --- one weapon ------------------------------------------------------------------------------
 
-struct WeaponSpec {
+struct WeaponDef {
   const char* name;
   Kind kind;
   int itemID;
@@ -352,31 +360,32 @@ struct WeaponSpec {
   Vector3 aimed;
 };
 
-ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const WeaponSpec& spec, const Impacts& impacts,
+ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const WeaponDef& def, const Impacts& impacts,
                                  Camera* gunCamera) {
-  GameObject& root = world.CreateObject(spec.name, &itemsCamera);
+  GameObject& root = world.CreateObject(def.name, &itemsCamera);
   root.SetActive(false);
   ItemData& item = root.AddComponent<ItemData>();
-  item.itemID = spec.itemID;
-  item.itemName = spec.name;
-  item.imageSprite = std::string("item_") + spec.name;
-  item.maxUnit = spec.maxUnit;
-  item.maxUnitStart = spec.maxUnitStart;
-  item.availableShortcut = spec.slot;
+  item.itemID = def.itemID;
+  item.itemName = def.name;
+  item.imageSprite = std::string("item_") + def.name;
+  item.maxUnit = def.maxUnit;
+  item.maxUnitStart = def.maxUnitStart;
+  item.availableShortcut = def.slot;
 
   Animator& animator = root.AddComponent<Animator>();
-  animator.SetController(WeaponController(spec.fireSeconds, spec.reloadSeconds));
+  animator.SetController(WeaponController(def.fireSeconds, def.reloadSeconds));
 
   AudioSource& main = root.AddComponent<AudioSource>();
   AudioSource& reload = root.AddComponent<AudioSource>();
   reload.volume = 0.8f;
 
   // The holder sways and moves between hip and aim; the rig beneath it is animated.
-  GameObject& holder = Pivot(world, root, "Holder", spec.hip);
+  GameObject& holder = Pivot(world, root, "Holder", def.hip);
+  holder.transform().SetLocalScale({0.7f, 0.7f, 0.7f});
   game::AimScript& aim = holder.AddComponent<game::AimScript>();
-  aim.defaultPosition = spec.hip;
-  aim.zoomPosition = spec.aimed;
-  aim.isMelee = spec.kind == Kind::Knife;
+  aim.defaultPosition = def.hip;
+  aim.zoomPosition = def.aimed;
+  aim.isMelee = def.kind == Kind::Knife;
   aim.gunCamera = Ref<Camera>(gunCamera);
   AudioSource& aimSound = holder.AddComponent<AudioSource>();
   aimSound.clip = LoadClip("aim");
@@ -384,36 +393,40 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
 
   GameObject& rig = Pivot(world, holder, "WeaponRig", {});
   GameObject& weapon = Pivot(world, rig, "Weapon", {});
-  Model model = WeaponModel(world, weapon, spec.kind);
-  const bool knife = spec.kind == Kind::Knife;
+  Model model = WeaponModel(world, weapon, def.kind);
+  const bool knife = def.kind == Kind::Knife;
   Arms(world, rig, knife ? Vector3{0, -0.02f, -0.02f} : Vector3{0, -0.05f, -0.03f},
-       knife ? Vector3{-0.2f, -0.25f, 0.1f} : Vector3{0, -0.01f, spec.kind == Kind::Pistol ? 0.0f : 0.22f});
+       knife ? Vector3{-0.2f, -0.25f, 0.1f} : Vector3{0, -0.01f, def.kind == Kind::Pistol ? 0.0f : 0.22f});
 
   ArmControllerScript& arms = root.AddComponent<ArmControllerScript>();
-  arms.damage = spec.damage;
-  arms.currentDamage = spec.damage;
-  arms.maxAmmoInMag = spec.magazine;
-  arms.currentAmmoInMag = spec.magazine;
+  arms.damage = def.damage;
+  arms.currentDamage = def.damage;
+  arms.maxAmmoInMag = def.magazine;
+  arms.currentAmmoInMag = def.magazine;
   arms.MeleeSettings.isMeleeWeapon = knife;
   arms.MeleeSettings.hitDistance = 1.2f;
   arms.MeleeSettings.hitRadius = 0.35f;
-  arms.ShootSettings.fireRate = spec.fireRate;
-  arms.ShootSettings.automaticFire = spec.automatic;
-  arms.ShootSettings.useShotgunSpread = spec.kind == Kind::Shotgun;
+  arms.ShootSettings.fireRate = def.fireRate;
+  arms.ShootSettings.automaticFire = def.automatic;
+  arms.ShootSettings.useShotgunSpread = def.kind == Kind::Shotgun;
   arms.ShootSettings.spreadSize = 1.4f;
   arms.ShootSettings.pellets = 12;
   arms.ReloadSettings.usesInsert = false;
   arms.Templates = impacts.set;
   arms.Spawnpoints.bulletSpawnPoint = Ref<GameObject>(model.muzzle);
   arms.Spawnpoints.casingSpawnPoints = {Ref<GameObject>(model.casingPoint)};
-  arms.ReloadSettings.casingOnReload = spec.kind == Kind::Shotgun;
-  arms.ReloadSettings.casingDelay = spec.kind == Kind::Shotgun ? 0.3f : 0.0f;
+  arms.ReloadSettings.casingOnReload = def.kind == Kind::Shotgun;
+  arms.ReloadSettings.casingDelay = def.kind == Kind::Shotgun ? 0.3f : 0.0f;
   arms.AudioClips.mainAudioSource = Ref<AudioSource>(&main);
   arms.AudioClips.reloadAudioSource = Ref<AudioSource>(&reload);
-  arms.AudioClips.shootSound = {LoadClip(spec.shot)};
+  arms.AudioClips.shootSound = {LoadClip(def.shot)};
   arms.AudioClips.reloadSound = LoadClip("reload");
   arms.AudioClips.noBulletSound = LoadClip("empty_click");
   arms.currentMeshes = model.meshes;
+  if (model.cartridge) {
+    arms.ReloadSettings.hasBulletInMag = true;
+    arms.ReloadSettings.bulletInMag = {Ref<GameObject>(model.cartridge)};
+  }
   arms.defaultMaterial = Palette().dark;
 
   if (knife) {
@@ -432,7 +445,7 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
       sprite.color = Color{1, 0.85f, 0.55f, 1};
       return Ref<SpriteRenderer>(&sprite);
     };
-    const float s = spec.kind == Kind::Pistol ? 0.7f : 1.0f;
+    const float s = def.kind == Kind::Pistol ? 0.7f : 1.0f;
     arms.Components.useMuzzleflash = true;
     arms.Components.frontMuzzle = flash("FrontMuzzle", {}, {0.14f * s, 0.14f * s}, true);
     arms.Components.sideMuzzle = flash("SideMuzzle", {0, 90, 0}, {0.22f * s, 0.09f * s}, false);
@@ -454,9 +467,54 @@ ArmControllerScript& BuildWeapon(World& world, GameObject& itemsCamera, const We
   return arms;
 }
 
+// --- icons ---------------------------------------------------------------------------------
+
+struct IconRect {
+  float x0, y0, x1, y1;  // 0..1, y up
+  uint8_t r, g, b;
+};
+
+// A flat silhouette of rectangles for shop rows and shortcut buttons.
+void RegisterIcon(const std::string& name, std::initializer_list<IconRect> rects) {
+  SpriteImage image;
+  image.width = 128;
+  image.height = 64;
+  image.rgba.assign(static_cast<size_t>(image.width * image.height * 4), 0);
+  for (const IconRect& r : rects)
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
+        const float v = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+        if (u < r.x0 || u > r.x1 || v < r.y0 || v > r.y1) continue;
+        uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+        p[0] = r.r;
+        p[1] = r.g;
+        p[2] = r.b;
+        p[3] = 255;
+      }
+  SpriteLibrary::Register(name, std::move(image));
+}
+
+void RegisterItemIcons() {
+  const uint8_t g = 210, d = 150;
+  RegisterIcon("item_Pistol", {{0.25f, 0.55f, 0.78f, 0.72f, g, g, g}, {0.28f, 0.18f, 0.42f, 0.56f, d, d, d}});
+  RegisterIcon("item_Knife", {{0.08f, 0.42f, 0.38f, 0.58f, d, d, d}, {0.36f, 0.36f, 0.4f, 0.64f, g, g, g},
+                              {0.4f, 0.45f, 0.82f, 0.6f, 235, 235, 240}, {0.82f, 0.5f, 0.92f, 0.6f, 235, 235, 240}});
+  RegisterIcon("item_Shotgun", {{0.02f, 0.33f, 0.24f, 0.55f, 170, 110, 60}, {0.22f, 0.44f, 0.42f, 0.64f, d, d, d},
+                                {0.4f, 0.56f, 0.97f, 0.63f, g, g, g}, {0.55f, 0.44f, 0.74f, 0.55f, 170, 110, 60}});
+  RegisterIcon("item_AssaultRifle", {{0.04f, 0.38f, 0.3f, 0.58f, 170, 110, 60}, {0.3f, 0.47f, 0.62f, 0.65f, d, d, d},
+                                     {0.62f, 0.54f, 0.96f, 0.6f, g, g, g}, {0.45f, 0.16f, 0.55f, 0.48f, g, g, g},
+                                     {0.32f, 0.24f, 0.39f, 0.48f, d, d, d}, {0.6f, 0.5f, 0.78f, 0.62f, 170, 110, 60}});
+  RegisterIcon("item_FirstAidKit", {{0.3f, 0.12f, 0.7f, 0.88f, 200, 30, 30}, {0.46f, 0.25f, 0.54f, 0.75f, 245, 245, 245},
+                                    {0.38f, 0.44f, 0.62f, 0.56f, 245, 245, 245}});
+}
+
 // --- the shortcut bar --------------------------------------------------------------------------
 
-void ShortcutBar(World& world, GameObject& canvas) {
+// The bar of six slot buttons ("ItemsShortcuts" with "ShortcutButton1".."6",
+// each with an "Icon" image and a "Count" text), when the scene's interface
+// has not built one.
+void BuildShortcutBar(World& world, GameObject& canvas) {
   GameObject& bar = world.CreateObject("ItemsShortcuts", &canvas);
   UiRect& barRect = bar.AddComponent<UiRect>();
   barRect.anchorMin = barRect.anchorMax = {0.5f, 0};
@@ -465,19 +523,17 @@ void ShortcutBar(World& world, GameObject& canvas) {
   barRect.sizeDelta = {6 * 130.0f, 120};
   bar.AddComponent<CanvasGroup>();
   for (int slot = 1; slot <= 6; ++slot) {
-    GameObject& button = world.CreateObject("Shortcut" + std::to_string(slot), &bar);
+    GameObject& button = world.CreateObject("ShortcutButton" + std::to_string(slot), &bar);
     UiRect& rect = button.AddComponent<UiRect>();
     rect.anchorMin = rect.anchorMax = {0, 0.5f};
     rect.anchoredPosition = {65.0f + 130.0f * static_cast<float>(slot - 1), 0};
     rect.sizeDelta = {115, 110};
     button.AddComponent<Image>().color = Color{0.08f, 0.08f, 0.1f, 0.55f};
-    Button& press = button.AddComponent<Button>();
+    button.AddComponent<Button>();
 
     GameObject& iconObject = world.CreateObject("Icon", &button);
     iconObject.AddComponent<UiRect>().Stretch();
-    Image& icon = iconObject.AddComponent<Image>();
-    icon.color = Color{1, 0.9f, 0.7f, 0.9f};
-    icon.raycastTarget = false;
+    iconObject.AddComponent<Image>().raycastTarget = false;
 
     GameObject& keyObject = world.CreateObject("Key", &button);
     UiRect& keyRect = keyObject.AddComponent<UiRect>();
@@ -490,31 +546,49 @@ void ShortcutBar(World& world, GameObject& canvas) {
     keyText.fontSize = 26;
     keyText.alignment = TextAnchor::UpperLeft;
 
+    GameObject& countObject = world.CreateObject("Count", &button);
+    UiRect& countRect = countObject.AddComponent<UiRect>();
+    countRect.anchorMin = countRect.anchorMax = {1, 0};
+    countRect.pivot = {1, 0};
+    countRect.anchoredPosition = {-6, 2};
+    countRect.sizeDelta = {60, 40};
+    Text& count = countObject.AddComponent<Text>();
+    count.fontSize = 30;
+    count.alignment = TextAnchor::LowerRight;
+    count.SetEnabled(false);
+  }
+}
+
+// Gives every slot button its shortcut: slot 5 is the first-aid kit's and
+// heals; the others equip. With `keys` the component reads keys 1-6 itself
+// (a scene whose interface binds the keys to the buttons leaves it off).
+void WireShortcutBar(GameObject& bar, bool keys) {
+  for (int slot = 1; slot <= 6; ++slot) {
+    Transform* found = bar.transform().Find("ShortcutButton" + std::to_string(slot));
+    if (!found) continue;
+    GameObject& button = found->gameObject();
     game::GUIShortcut& shortcut = button.AddComponent<game::GUIShortcut>();
     shortcut.shortcutIndex = slot;
-    shortcut.key = static_cast<Key>(static_cast<int>(Key::Digit0) + slot);
-    shortcut.icon = Ref<Image>(&icon);
+    if (keys) shortcut.key = static_cast<Key>(static_cast<int>(Key::Digit0) + slot);
+    if (Transform* icon = button.transform().Find("Icon"))
+      if (Image* image = icon->gameObject().GetComponent<Image>()) {
+        image->color = Color::White();
+        shortcut.icon = Ref<Image>(image);
+      }
+    if (slot == MedicKitSlot)
+      if (Transform* count = button.transform().Find("Count"))
+        shortcut.count = Ref<Text>(count->gameObject().GetComponent<Text>());
+    Button* press = button.GetComponent<Button>();
+    if (!press) continue;
     Ref<game::GUIShortcut> handle(&shortcut);
-    if (slot == 5) {
-      // The kit's slot: its button heals, and shows the number of kits.
-      GameObject& countObject = world.CreateObject("Count", &button);
-      UiRect& countRect = countObject.AddComponent<UiRect>();
-      countRect.anchorMin = countRect.anchorMax = {1, 0};
-      countRect.pivot = {1, 0};
-      countRect.anchoredPosition = {-6, 2};
-      countRect.sizeDelta = {60, 40};
-      Text& count = countObject.AddComponent<Text>();
-      count.fontSize = 30;
-      count.alignment = TextAnchor::LowerRight;
-      shortcut.count = Ref<Text>(&count);
-      press.onClick.AddListener([handle] {
+    if (slot == MedicKitSlot)
+      press->onClick.AddListener([handle] {
         if (game::GUIShortcut* s = handle.Get()) s->UseMedicItem();
       });
-    } else {
-      press.onClick.AddListener([handle] {
+    else
+      press->onClick.AddListener([handle] {
         if (game::GUIShortcut* s = handle.Get()) s->UseItem();
       });
-    }
   }
 }
 
@@ -523,30 +597,31 @@ void ShortcutBar(World& world, GameObject& canvas) {
 // --- the player's items -------------------------------------------------------------------------
 
 void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
+  RegisterItemIcons();
   const Impacts impacts = BuildImpacts(world);
   Camera* gunCamera = rig.itemsCamera ? rig.itemsCamera->GetComponent<Camera>() : nullptr;
   GameObject& holder = rig.itemsCamera ? *rig.itemsCamera : *rig.camera;
 
-  const WeaponSpec specs[] = {
+  const WeaponDef defs[] = {
       {"Pistol", Kind::Pistol, PistolItemID, 1, 8, 4, 25, 12, 400, false, "gunshot_pistol", 0.12f, 1.3f,
-       {0.12f, -0.13f, 0.32f}, {0, -0.075f, 0.26f}},
+       {0.11f, -0.12f, 0.36f}, {0, -0.08f, 0.36f}},
       {"Knife", Kind::Knife, KnifeItemID, 2, 1, 1, 45, 1, 0, false, "melee_swing", 0.3f, 1.0f,
-       {0.16f, -0.14f, 0.3f}, {0.16f, -0.14f, 0.3f}},
+       {0.15f, -0.14f, 0.34f}, {0.15f, -0.14f, 0.34f}},
       {"Shotgun", Kind::Shotgun, ShotgunItemID, 3, 6, 3, 14, 6, 70, false, "shotgun", 0.55f, 1.6f,
-       {0.13f, -0.14f, 0.3f}, {0, -0.085f, 0.22f}},
+       {0.13f, -0.15f, 0.5f}, {0, -0.08f, 0.42f}},
       {"AssaultRifle", Kind::Rifle, RifleItemID, 4, 5, 3, 30, 30, 600, true, "gunshot_rifle", 0.08f, 1.8f,
-       {0.13f, -0.14f, 0.3f}, {0, -0.08f, 0.22f}},
+       {0.13f, -0.15f, 0.5f}, {0, -0.075f, 0.42f}},
   };
   std::vector<ItemData*> byID[2];
   ItemData* knife = nullptr;
   ItemData* pistol = nullptr;
   std::vector<ItemData*> weapons;
-  for (const WeaponSpec& spec : specs) {
-    ArmControllerScript& arms = BuildWeapon(world, holder, spec, impacts, gunCamera);
+  for (const WeaponDef& def : defs) {
+    ArmControllerScript& arms = BuildWeapon(world, holder, def, impacts, gunCamera);
     ItemData* item = arms.GetComponent<ItemData>();
     weapons.push_back(item);
-    if (spec.itemID == KnifeItemID) knife = item;
-    if (spec.itemID == PistolItemID) pistol = item;
+    if (def.itemID == KnifeItemID) knife = item;
+    if (def.itemID == PistolItemID) pistol = item;
   }
 
   // The first-aid kit: used from its slot, never held.
@@ -558,7 +633,7 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   kit.imageSprite = "item_FirstAidKit";
   kit.usableItem = true;
   kit.maxUnit = 4;
-  kit.availableShortcut = 5;
+  kit.availableShortcut = MedicKitSlot;
   kitObject.AddComponent<game::MedicBagLoot>();
   const Materials& m = Palette();
   GameObject& box = Part(world, kitObject, "Box", {0.1f, -0.12f, 0.3f}, {0.14f, 0.09f, 0.05f}, m.red);
@@ -585,7 +660,13 @@ void BuildPlayerItems(World& world, const PlayerRig& rig, GameObject& canvas) {
   for (ItemData* starter : {knife, pistol, &kit}) inventory.starterItems.push_back({Ref<ItemData>(starter)});
   switcher.playerInventory = Ref<game::PlayerInventory>(&inventory);
 
-  ShortcutBar(world, canvas);
+  GameObject* bar = world.Find("ItemsShortcuts");
+  const bool ownBar = bar == nullptr;
+  if (ownBar) {
+    BuildShortcutBar(world, canvas);
+    bar = world.Find("ItemsShortcuts");
+  }
+  if (bar) WireShortcutBar(*bar, ownBar);
 }
 
 void BuildSurfaceTargets(World& world, GameObject& parent, float x0, float z) {

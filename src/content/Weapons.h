@@ -25,6 +25,9 @@ inline constexpr int ShotgunItemID = 7;
 inline constexpr int RifleItemID = 13;
 inline constexpr int MedicKitItemID = 31;
 
+/// The first-aid kit's shortcut slot: its button heals instead of equipping.
+inline constexpr int MedicKitSlot = 5;
+
 /// The layer of the held items: only the items camera draws it.
 inline constexpr int ItemsLayer = 8;
 
@@ -35,8 +38,9 @@ inline constexpr int ItemsLayer = 8;
 std::shared_ptr<const platform::AnimatorController> WeaponController(float fireSeconds, float reloadSeconds);
 
 /// Builds the items under the rig's "ItemsCamera", the registry object
-/// "ItemManager", the inventory and the switcher on the player, and the
-/// shortcut bar "ItemsShortcuts" on `canvas`.
+/// "ItemManager", the inventory and the switcher on the player, and gives
+/// the shortcut bar "ItemsShortcuts" its shortcut buttons (building the bar
+/// on `canvas` when the scene's interface has none).
 void BuildPlayerItems(platform::World& world, const PlayerRig& rig, platform::GameObject& canvas);
 
 /// Targets of every surface tag (and a plank) in a row at `origin`, facing -z.

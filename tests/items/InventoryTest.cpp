@@ -30,7 +30,7 @@ using platform::PrefStore;
 
 constexpr double Frame = 1.0 / 60.0;
 
-struct ItemSpec {
+struct ItemDef {
   int id;
   int slot;
   bool usable;
@@ -69,13 +69,13 @@ class InventoryTest : public ::testing::Test {
     GameObject& managerObject = w.CreateObject("ItemManager");
     manager_ = &managerObject.AddComponent<game::ItemManager>();
     items_.clear();
-    const ItemSpec specs[] = {{1, 3, false, true, true},
+    const ItemDef defs[] = {{1, 3, false, true, true},
                               {2, 2, false, false, true},
                               {7, 4, false, false, false},
                               {13, 6, false, false, false},
                               {31, 5, true, false, true}};
     std::vector<ItemData*> starters;
-    for (const ItemSpec& s : specs) {
+    for (const ItemDef& s : defs) {
       GameObject& o = w.CreateObject("Item" + std::to_string(s.id));
       o.SetActive(false);
       ItemData& item = o.AddComponent<ItemData>();

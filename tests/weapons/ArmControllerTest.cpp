@@ -263,6 +263,12 @@ TEST_F(ArmControllerTest, StoredMagazineFollowsEveryShotInItsFrame) {
     ASSERT_EQ(store.GetInt("CurrentAmmoInMag13"), arms_->currentAmmoInMag) << "frame " << frame;
   }
   EXPECT_LT(arms_->currentAmmoInMag, 30);
+  // Frames without a change write nothing.
+  Hold(false);
+  RunSeconds(0.2);
+  store.CommitFrame();
+  RunSeconds(0.2);
+  EXPECT_EQ(store.PendingWrites(), 0u);
   // The reserve is written only by a refill.
   arms_->currentAmmoInPack = 5;
   world_.RunFrame(Frame);
