@@ -2,6 +2,7 @@
 
 #include "enemies/DamageManager.h"
 #include "enemies/RagdollZombie.h"
+#include "menu/MenuDamageManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -20,8 +21,27 @@ namespace {
 // The zombie whose collider this is: the nearest health component up the tree.
 DamageManager* ZombieHealth(GameObject& object) { return object.GetComponentInParent<DamageManager>(); }
 
+// The main menu's zombies carry their own health component.
+void HitMenuZombie(const ExplosionSettings& s, GameObject& object, ExplosionResult& result) {
+  MenuDamageManager* health = object.GetComponentInParent<MenuDamageManager>();
+  if (!health) return;
+  if (health->isDead) {
+    RagdollZombie* ragdoll = health->ragdollZombie.Get();
+    if (!ragdoll) ragdoll = health->GetComponent<RagdollZombie>();
+    if (ragdoll) ragdoll->RagdollForce(s.force * 0.5f, s.centre, s.radius, 3);
+    return;
+  }
+  health->ApplyDamage(static_cast<int>(s.zombieDamage));
+  health->damageExplosion = true;
+  health->explosionForce = s.force;
+  health->explosionPosition = s.centre;
+  health->explosionRadius = s.radius;
+  result.lastMenuZombie = health;
+  ++result.zombiesDamaged;
+}
+
 void HitZombie(const ExplosionSettings& s, GameObject& object, ExplosionResult& result) {
-  if (s.menu) return;  // the menu's zombies have their own health component, not this one
+  if (s.menu) return HitMenuZombie(s, object, result);
   DamageManager* health = ZombieHealth(object);
   if (!health) return;  // only pushed (step 1 already ran for its body)
   if (health->isDead) {

@@ -25,6 +25,7 @@ class GameObject;
 namespace game {
 
 class DamageManager;
+class MenuDamageManager;
 
 struct ExplosionSettings {
   platform::Vector3 centre;
@@ -35,7 +36,8 @@ struct ExplosionSettings {
   float playerDamage = 0;
   std::string enemyTag = "Enemy";
   bool flashbang = false;
-  /// The main menu's barrels: zombies there carry the menu's health component.
+  /// The main menu's barrels: zombies there carry the menu's health component
+  /// (MenuDamageManager), and there is no player.
   bool menu = false;
 };
 
@@ -45,6 +47,7 @@ struct ExplosionResult {
   int bodiesPushed = 0;
   /// The last zombie health component hit (the explosive's `damageManager`).
   DamageManager* lastZombie = nullptr;
+  MenuDamageManager* lastMenuZombie = nullptr;
 };
 
 ExplosionResult Explode(const ExplosionSettings& settings);

@@ -1,6 +1,7 @@
 #include "weapons/ExplosiveBarrelScript.h"
 
 #include "enemies/DamageManager.h"
+#include "menu/MenuDamageManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/kit/ObjectPool.h"
@@ -32,6 +33,7 @@ platform::Sequence ExplosiveBarrelScript::Explosion() {
   s.menu = menu;
   const ExplosionResult result = Explode(s);
   if (result.lastZombie) damageManager = result.lastZombie;
+  if (result.lastMenuZombie) menuDamageManager = result.lastMenuZombie;
   platform::ObjectPool::Spawn(explosionPool, centre, rotation);
   platform::Destroy(gameObject());
 }

@@ -14,6 +14,7 @@
 namespace game {
 
 class DamageManager;
+class MenuDamageManager;
 
 class ExplosiveBarrelScript : public platform::Component {
   SKORRIN_COMPONENT(ExplosiveBarrelScript)
@@ -30,8 +31,8 @@ class ExplosiveBarrelScript : public platform::Component {
   float explosionForce = 4000;
   int damage = 100;
   platform::Ref<DamageManager> damageManager;
-  /// The main menu's zombie health (a component of that scene); unused elsewhere.
-  platform::Ref<platform::Component> menuDamageManager;
+  /// The last main-menu zombie hit (menu barrels only).
+  platform::Ref<MenuDamageManager> menuDamageManager;
 
   void OnUpdate() override;
 

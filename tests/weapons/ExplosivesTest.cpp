@@ -5,6 +5,7 @@
 
 #include "enemies/DamageManager.h"
 #include "enemies/RagdollZombie.h"
+#include "menu/MenuDamageManager.h"
 #include "platform/TestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -423,6 +424,32 @@ TEST_F(ExplosivesTest, PoolReusesFreeCopiesAndGrowsWhenAllAreInUse) {
   EXPECT_TRUE(again == a || again == b || again == c);
   EXPECT_EQ(pool.size(), 3);
   EXPECT_EQ(platform::ObjectPool::Spawn("NoSuchPool", {}, platform::Quaternion::Identity()), nullptr);
+}
+
+TEST_F(ExplosivesTest, MenuBarrelHurtsTheMenuZombiesAndNoPlayer) {
+  GameObject& zombie = world_.CreateObject("MenuZombie");
+  zombie.transform().SetPosition({2, 0, 0});
+  GameObject& body = world_.CreateObject("Body", &zombie);
+  body.SetTag("Enemy");
+  body.AddComponent<platform::CapsuleCollider>().center = {0, 1, 0};
+  auto& health = zombie.AddComponent<game::MenuDamageManager>();
+  health.HP = 150;
+  DamageManager& gameZombie = Zombie("GameZombie", {-2, 0, 0});
+  auto& barrel = Barrel("MenuBarrel", {0, 0.45f, 0});
+  barrel.menu = true;
+  world_.RunFrame(Frame);
+  const float before = gameZombie.currentHP;
+  barrel.explode = true;
+  const platform::Ref<GameObject> standing = &barrel.gameObject();
+  for (int i = 0; i < 30 && standing; ++i) world_.RunFrame(Frame);
+  ASSERT_FALSE(standing);
+  EXPECT_EQ(health.HP, 50);
+  EXPECT_TRUE(health.damageExplosion);
+  EXPECT_EQ(health.explosionPosition, Vector3(0, 0.45f, 0));
+  EXPECT_FLOAT_EQ(health.explosionRadius, 12.5f);
+  // The game's health components are not the menu's: untouched, and so is the player.
+  EXPECT_FLOAT_EQ(gameZombie.currentHP, before);
+  EXPECT_FLOAT_EQ(playerHealth_->currentHP, 100);
 }
 
 }  // namespace
