@@ -25,6 +25,13 @@ void GrenadeScript::OnStart() {
   StartSequence(isSmokeGrenade ? SmokeTimer() : ExplosionTimer());
 }
 
+void GrenadeScript::OnFixedUpdate() {
+  platform::Rigidbody* body = body_.Get();
+  if (!body) return;
+  const Vector3 spin = body->angularVelocity();
+  if (spin.Magnitude() > MaxSpin) body->SetAngularVelocity(spin.Normalized() * MaxSpin);
+}
+
 void GrenadeScript::OnCollisionEnter(platform::Collision& collision) {
   const std::string tag = collision.gameObject ? collision.gameObject->tag() : std::string();
   const GrenadeClips* clips = nullptr;

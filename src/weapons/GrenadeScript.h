@@ -64,8 +64,13 @@ class GrenadeScript : public platform::Component {
   GrenadeClips impactWoodSound;
   GrenadeClips impactDirtSound;
 
+  /// The fastest spin a grenade keeps, radians per second: the throw's torque
+  /// would otherwise turn a light ball thousands of times a second.
+  static constexpr float MaxSpin = 7;
+
   void OnCreate() override;
   void OnStart() override;
+  void OnFixedUpdate() override;
   void OnCollisionEnter(platform::Collision& collision) override;
 
   /// The surface of a ground tag ("Untagged" is concrete; None: unknown).
