@@ -18,6 +18,15 @@
 // runs to its end first. Coroutine lambdas must not capture: the lambda object
 // dies before the sequence does; use member functions or by-value parameters.
 // A sequence re-reads its Refs after every wait.
+//
+// Our compiler (GCC 12) destroys the temporaries of a `co_await` expression a
+// second time when a sequence is destroyed while suspended in it (its owner
+// deactivated or destroyed). Write no temporary that owns something into the
+// awaited expression — a lambda capturing a shared_ptr or a string, say; make
+// the awaiter a named local first:
+//   Until loaded([operation] { return operation->isDone; });
+//   co_await loaded;
+// Lambdas capturing only `this`, references or plain values are safe.
 
 #include <coroutine>
 #include <functional>

@@ -320,3 +320,34 @@ TEST_F(WorldTest, BackgroundLoadCompletesAtTheNextFrameWhileTheOldSceneRuns) {
   EXPECT_EQ(world.Find("InA"), nullptr);
   EXPECT_NE(world.Find("InB"), nullptr);
 }
+
+namespace {
+
+// Waits in a sequence for its own scene's background load to finish.
+class LoadWaiter : public Component {
+  SKORRIN_COMPONENT(LoadWaiter)
+ public:
+  static inline int resumed = 0;
+  void OnStart() override { StartSequence(Wait(gameObject().world().LoadSceneAsync("Next"))); }
+  static Sequence Wait(std::shared_ptr<SceneLoadOperation> operation) {
+    // A named awaiter: the compiler destroys temporaries of a co_await
+    // expression twice when the sequence is destroyed while suspended in it.
+    Until done([operation] { return operation->isDone; });
+    co_await done;
+    ++resumed;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, ASequenceWaitingOnTheLoadThatRemovesItsOwnerEndsCleanly) {
+  world.RegisterScene("First", [](World& w) { w.CreateObject("Waiter").AddComponent<LoadWaiter>(); });
+  world.RegisterScene("Next", [](World& w) { w.CreateObject("Arrived"); });
+  world.LoadScene("First");
+  world.ApplyPendingLoad();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(world.currentScene(), "Next");
+  EXPECT_NE(world.Find("Arrived"), nullptr);
+  EXPECT_EQ(world.runningSequenceCount(), 0u);
+  EXPECT_EQ(LoadWaiter::resumed, 0);  // its owner was gone before the wait could end
+}
