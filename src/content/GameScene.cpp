@@ -96,7 +96,6 @@ void BuildGameScene(World& world) {
   const ExplosiveTemplates explosives = BuildExplosives(world);
   for (const HouseLevel& level : house.levels)
     if (level.root) ArmExplosives(world, *level.root);
-  BuildFlashbangEffect(world, rig, canvas);
   // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
   BuildPlayerItems(world, rig, canvas);
   BuildArsenal(world, rig, explosives);
@@ -105,6 +104,8 @@ void BuildGameScene(World& world) {
     health->barBG = Ref<UiRect>(hud.healthBarBackground);
     health->barHP = Ref<UiRect>(hud.healthBar);
   }
+  // The flash's white-out lies over the whole interface.
+  BuildFlashbangEffect(world, rig, canvas);
   const Color amber{1, 0.78f, 0.35f, 1};
 
   // The floating tutorial message: it flies to the tutorial line and stays there.
