@@ -10,6 +10,8 @@
 #include "content/House.h"
 #include "content/LootContent.h"
 #include "content/PlayerRig.h"
+#include "content/Arsenal.h"
+#include "content/Explosives.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
 #include "gameplay/DeathCollider.h"
@@ -91,13 +93,20 @@ void BuildGameScene(World& world) {
   // interface), and the zombie pools of every spawner.
   BuildPlayerHealth(world, *rig.player, canvas);
   PopulateSpawners(world, {"Spawner_1_1", "Spawner_1_2"}, 4);
+  // Explosives: blasts, wrecks and pools; the house's barrels and gas tanks armed.
+  const ExplosiveTemplates explosives = BuildExplosives(world);
+  for (const HouseLevel& level : house.levels)
+    if (level.root) ArmExplosives(world, *level.root);
   // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
   BuildPlayerItems(world, rig, canvas);
+  BuildArsenal(world, rig, explosives);
   GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
   if (auto* health = rig.player->GetComponent<game::DamageManager>()) {
     health->barBG = Ref<UiRect>(hud.healthBarBackground);
     health->barHP = Ref<UiRect>(hud.healthBar);
   }
+  // The flash's white-out lies over the whole interface.
+  BuildFlashbangEffect(world, rig, canvas);
   const Color amber{1, 0.78f, 0.35f, 1};
 
   // The floating tutorial message: it flies to the tutorial line and stays there.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Explosives.h"
 #include "content/PlayerRig.h"
 #include "enemies/RagdollZombie.h"
 #include "gameplay/StartUp.h"
@@ -46,6 +47,7 @@
 #include "services/AddADManager.h"
 #include "services/AssetsManager.h"
 #include "services/PromoSDK.h"
+#include "weapons/ExplosiveBarrelScript.h"
 
 namespace content {
 
@@ -95,41 +97,6 @@ class SelfDestroy : public Component {
   float seconds = 1;
   void OnCreate() override { Destroy(gameObject(), seconds); }
   static void Reflect(Reflector<SelfDestroy>& r) { r.Field("seconds", &SelfDestroy::seconds); }
-};
-
-// A menu barrel until the explosives land: its `explode` flag makes it burst on
-// its next frame, damaging the menu zombies in its radius and throwing them.
-class MenuBarrel : public Component {
-  SKORRIN_COMPONENT(MenuBarrel)
- public:
-  bool explode = false;
-  int damage = 200;
-  float radius = 6;
-  float force = 3000;
-  Ref<GameObject> explosionTemplate;
-  void OnUpdate() override {
-    if (!explode || done_) return;
-    done_ = true;
-    const Vector3 centre = transform().position();
-    for (Collider* collider : Physics::OverlapSphere(centre, radius)) {
-      auto* health = collider->gameObject().transform().root().gameObject().GetComponent<game::MenuDamageManager>();
-      if (!health) continue;
-      health->damageExplosion = true;
-      health->explosionForce = force;
-      health->explosionPosition = centre;
-      health->explosionRadius = radius;
-      health->ApplyDamage(damage);
-    }
-    if (GameObject* flash = explosionTemplate.Get()) Instantiate(*flash, centre, Quaternion::Identity());
-    AudioSource::PlayClipAtPoint(LoadClip("explosion"), centre);
-    Destroy(gameObject());
-  }
-  static void Reflect(Reflector<MenuBarrel>& r) {
-    r.Field("explode", &MenuBarrel::explode).Field("damage", &MenuBarrel::damage).Field("radius", &MenuBarrel::radius);
-  }
-
- private:
-  bool done_ = false;
 };
 
 // The labels the text binder does not own: more games, exit, back.
@@ -580,22 +547,6 @@ void BuildMenuScene(World& world) {
   for (size_t i = 0; i < spots.size(); ++i) BuildMenuZombie(world, spots[i], static_cast<int>(i % 3));
 
   // Barrels by the fence.
-  GameObject& flash = world.CreateTemplate("BarrelExplosion");
-  ParticleSystem& fire = flash.AddComponent<ParticleSystem>();
-  fire.looping = false;
-  fire.duration = 0.6f;
-  fire.emissionRate = 0;
-  fire.bursts = {{0, 60}};
-  fire.startLifetimeMin = 0.4f, fire.startLifetimeMax = 0.9f;
-  fire.startSpeedMin = 3, fire.startSpeedMax = 8;
-  fire.startSizeMin = 0.4f, fire.startSizeMax = 0.9f;
-  fire.startColor = Color{1, 0.6f, 0.2f, 1};
-  fire.endColor = Color{0.3f, 0.1f, 0.05f, 0};
-  Light& burst = flash.AddComponent<Light>();
-  burst.color = Color{1, 0.6f, 0.25f};
-  burst.intensity = 3;
-  burst.range = 12;
-  flash.AddComponent<SelfDestroy>().seconds = 0.6f;
   int barrelIndex = 0;
   for (Vector3 at : {Vector3{-7.6f, 0.45f, 5}, Vector3{7.4f, 0.45f, 9}, Vector3{-3.5f, 0.45f, 10.6f}}) {
     GameObject& barrel = Piece(world, nullptr, "Barrel_Menu_" + std::to_string(++barrelIndex), at,
@@ -604,8 +555,15 @@ void BuildMenuScene(World& world) {
     CapsuleCollider& shape = barrel.AddComponent<CapsuleCollider>();
     shape.radius = 0.3f;
     shape.height = 0.9f;
-    barrel.AddComponent<MenuBarrel>().explosionTemplate = &flash;
+    // The game's explosive barrel in its menu mode: it hurts the menu's zombies.
+    game::ExplosiveBarrelScript& explosive = barrel.AddComponent<game::ExplosiveBarrelScript>();
+    explosive.menu = true;
+    explosive.explosionRadius = 6;
+    explosive.explosionForce = 3000;
+    explosive.damage = 200;
   }
+  // Its blast and wreck come from the pools of the explosives.
+  BuildExplosives(world);
 
   BuildHelicopter(world);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/Arsenal.h"
+#include "content/Explosives.h"
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
@@ -80,13 +82,6 @@ void BuildRange(World& world) {
   Block(world, root, "Crate", {3.5f, 0.4f, 2}, {0.8f, 0.8f, 0.8f}, crate);
   Block(world, root, "Crate", {4.2f, 0.4f, 2.6f}, {0.8f, 0.8f, 0.8f}, crate);
   Block(world, root, "Crate", {3.8f, 1.2f, 2.3f}, {0.8f, 0.8f, 0.8f}, crate);
-  GameObject& barrel = world.CreateObject("Barrel_0_0", &root);
-  barrel.transform().SetLocalPosition({-4, 0.5f, 3});
-  AddMesh(barrel, MeshBuilder::Cylinder(0.3f, 1.0f, 12), Material::Make("Barrel", Color{0.7f, 0.12f, 0.08f}, TexturePattern::Metal));
-  CapsuleCollider& barrelShape = barrel.AddComponent<CapsuleCollider>();
-  barrelShape.radius = 0.3f;
-  barrelShape.height = 1.0f;
-
   for (int i = 0; i < 3; ++i) {
     GameObject& bulb = world.CreateObject("Lamp", &root);
     bulb.transform().SetLocalPosition({0, h - 0.15f, -6.0f + 6.0f * static_cast<float>(i)});
@@ -106,11 +101,20 @@ void BuildRange(World& world) {
 
   // One mesh per material, cut small enough for per-vertex light.
   CombineStaticMeshes(root);
+  // Explosives (after the merge: they move and vanish): two barrels close
+  // enough to set each other off, and a gas tank.
+  // They stand by the west wall, out of the line of fire to the targets.
+  BuildBarrel(world, root, "Barrel_0_0", {-6, 0, -2});
+  BuildBarrel(world, root, "Barrel_0_1", {-6.1f, 0, -0.8f});
+  BuildGasTank(world, root, "GasTank_0_0", {-6.2f, 0, 0.8f});
 
   PlayerRig rig = BuildPlayer(world, {0, 0, -7}, 0);
   GameObject& canvas = BuildCanvas(world);
   BuildTouchControls(world, canvas, *rig.input);
+  const ExplosiveTemplates explosives = BuildExplosives(world);
+  BuildFlashbangEffect(world, rig, canvas);
   BuildRangeWeapons(world, root, rig, canvas);
+  BuildArsenal(world, rig, explosives);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);
   UiRect& rect = sample.AddComponent<UiRect>();

@@ -89,7 +89,7 @@ TEST_F(MenuTest, ATapOnABarrelDamagesTheZombiesInItsRadiusAndThrowsThem) {
   for (auto* ai : zombies) ai->SetEnabled(false);
   menu_.Frames(2);
   TapAt(at);
-  menu_.Frames(2);
+  menu_.Frames(20);  // the barrel's delay: 0.05 to 0.25 s
   EXPECT_FALSE(world().Find("Barrel_Menu_1"));
   auto& nearHealth = *near.GetComponent<game::MenuDamageManager>();
   EXPECT_TRUE(nearHealth.isDead);
