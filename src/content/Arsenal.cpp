@@ -1,4 +1,5 @@
 #include "content/Arsenal.h"
+#include "content/Icons.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -479,43 +480,18 @@ ArmControllerScript& BuildOne(World& world, GameObject& holderParent, const Spec
 
 // --- icons --------------------------------------------------------------------------------
 
-struct IconRect {
-  float x0, y0, x1, y1;  // 0..1, y up
-  uint8_t r, g, b;
-};
-
-// A flat silhouette of rectangles for shop rows and shortcut buttons.
-void Icon(const std::string& name, std::initializer_list<IconRect> rects) {
-  SpriteImage image;
-  image.width = 128;
-  image.height = 64;
-  image.rgba.assign(static_cast<size_t>(image.width * image.height * 4), 0);
-  for (const IconRect& r : rects)
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
-        const float v = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
-        if (u < r.x0 || u > r.x1 || v < r.y0 || v > r.y1) continue;
-        uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-        p[0] = r.r;
-        p[1] = r.g;
-        p[2] = r.b;
-        p[3] = 255;
-      }
-  SpriteLibrary::Register(name, std::move(image));
-}
 
 void ArsenalIcons() {
   const uint8_t g = 210, d = 150;
-  Icon("item_SubmachineGun", {{0.2f, 0.5f, 0.7f, 0.66f, d, d, d}, {0.7f, 0.56f, 0.9f, 0.62f, g, g, g},
+  RegisterIcon("item_SubmachineGun", {{0.2f, 0.5f, 0.7f, 0.66f, d, d, d}, {0.7f, 0.56f, 0.9f, 0.62f, g, g, g},
                               {0.3f, 0.2f, 0.38f, 0.5f, d, d, d}, {0.46f, 0.18f, 0.54f, 0.5f, g, g, g}});
-  Icon("item_RocketLauncher", {{0.05f, 0.5f, 0.85f, 0.66f, 110, 130, 70}, {0.85f, 0.52f, 0.97f, 0.64f, 180, 160, 110},
+  RegisterIcon("item_RocketLauncher", {{0.05f, 0.5f, 0.85f, 0.66f, 110, 130, 70}, {0.85f, 0.52f, 0.97f, 0.64f, 180, 160, 110},
                                {0.35f, 0.3f, 0.42f, 0.5f, d, d, d}, {0.55f, 0.3f, 0.62f, 0.5f, d, d, d}});
-  Icon("item_GrenadeLauncher", {{0.05f, 0.35f, 0.3f, 0.55f, 170, 140, 100}, {0.3f, 0.38f, 0.5f, 0.68f, d, d, d},
+  RegisterIcon("item_GrenadeLauncher", {{0.05f, 0.35f, 0.3f, 0.55f, 170, 140, 100}, {0.3f, 0.38f, 0.5f, 0.68f, d, d, d},
                                 {0.5f, 0.5f, 0.9f, 0.64f, g, g, g}, {0.25f, 0.18f, 0.33f, 0.4f, d, d, d}});
-  Icon("item_Flamethrower", {{0.1f, 0.45f, 0.45f, 0.65f, 180, 40, 30}, {0.45f, 0.52f, 0.85f, 0.6f, g, g, g},
+  RegisterIcon("item_Flamethrower", {{0.1f, 0.45f, 0.45f, 0.65f, 180, 40, 30}, {0.45f, 0.52f, 0.85f, 0.6f, g, g, g},
                              {0.85f, 0.45f, 0.98f, 0.67f, 255, 150, 40}, {0.2f, 0.25f, 0.5f, 0.43f, 200, 160, 30}});
-  Icon("item_Minigun", {{0.1f, 0.4f, 0.4f, 0.7f, d, d, d}, {0.4f, 0.46f, 0.95f, 0.5f, g, g, g},
+  RegisterIcon("item_Minigun", {{0.1f, 0.4f, 0.4f, 0.7f, d, d, d}, {0.4f, 0.46f, 0.95f, 0.5f, g, g, g},
                         {0.4f, 0.53f, 0.95f, 0.57f, g, g, g}, {0.4f, 0.6f, 0.95f, 0.64f, g, g, g},
                         {0.15f, 0.2f, 0.35f, 0.4f, 110, 130, 70}});
   const struct {
@@ -523,7 +499,7 @@ void ArsenalIcons() {
     uint8_t r, g, b;
   } grenades[] = {{"item_HandGrenades", 80, 100, 55}, {"item_SmokeGrenades", 140, 145, 150}, {"item_FlashGrenades", 55, 80, 150}};
   for (const auto& n : grenades)
-    Icon(n.name, {{0.36f, 0.15f, 0.64f, 0.72f, n.r, n.g, n.b}, {0.44f, 0.72f, 0.56f, 0.84f, d, d, d},
+    RegisterIcon(n.name, {{0.36f, 0.15f, 0.64f, 0.72f, n.r, n.g, n.b}, {0.44f, 0.72f, 0.56f, 0.84f, d, d, d},
                   {0.56f, 0.6f, 0.62f, 0.82f, g, g, g}});
 }
 
