@@ -258,7 +258,7 @@ std::shared_ptr<const AnimatorController> MinigunController() {
   return made;
 }
 
-struct Spec {
+struct WeaponSheet {
   const char* name;
   Kind kind;
   int itemID;
@@ -359,30 +359,30 @@ ParticleSystem& FlameStream(World& world, GameObject& muzzle) {
   return p;
 }
 
-ArmControllerScript& BuildOne(World& world, GameObject& holderParent, const Spec& spec, const game::templates& impacts,
+ArmControllerScript& BuildOne(World& world, GameObject& holderParent, const WeaponSheet& sheet, const game::templates& impacts,
                               Camera* gunCamera, const ExplosiveTemplates& explosives) {
-  GameObject& root = world.CreateObject(spec.name, &holderParent);
+  GameObject& root = world.CreateObject(sheet.name, &holderParent);
   root.SetActive(false);
   ItemData& item = root.AddComponent<ItemData>();
-  item.itemID = spec.itemID;
-  item.itemName = spec.name;
-  item.imageSprite = std::string("item_") + spec.name;
-  item.maxUnit = spec.maxUnit;
-  item.maxUnitStart = spec.maxUnitStart;
+  item.itemID = sheet.itemID;
+  item.itemName = sheet.name;
+  item.imageSprite = std::string("item_") + sheet.name;
+  item.maxUnit = sheet.maxUnit;
+  item.maxUnitStart = sheet.maxUnitStart;
   item.availableShortcut = 6;
 
   Animator& animator = root.AddComponent<Animator>();
-  animator.SetController(spec.kind == Kind::Minigun ? MinigunController()
-                                                   : WeaponController(spec.fireSeconds, spec.reloadSeconds));
+  animator.SetController(sheet.kind == Kind::Minigun ? MinigunController()
+                                                   : WeaponController(sheet.fireSeconds, sheet.reloadSeconds));
   AudioSource& main = root.AddComponent<AudioSource>();
   AudioSource& reload = root.AddComponent<AudioSource>();
   reload.volume = 0.8f;
 
-  GameObject& holder = Node(world, root, "Holder", spec.hip);
+  GameObject& holder = Node(world, root, "Holder", sheet.hip);
   game::AimScript& aim = holder.AddComponent<game::AimScript>();
-  aim.defaultPosition = spec.hip;
-  aim.zoomPosition = spec.aimed;
-  aim.isMelee = spec.kind == Kind::Grenade;
+  aim.defaultPosition = sheet.hip;
+  aim.zoomPosition = sheet.aimed;
+  aim.isMelee = sheet.kind == Kind::Grenade;
   aim.gunCamera = Ref<Camera>(gunCamera);
   AudioSource& aimSound = holder.AddComponent<AudioSource>();
   aimSound.clip = LoadClip("aim");
@@ -390,28 +390,28 @@ ArmControllerScript& BuildOne(World& world, GameObject& holderParent, const Spec
 
   GameObject& rig = Node(world, holder, "WeaponRig", {});
   GameObject& weapon = Node(world, rig, "Weapon", {});
-  Model model = BuildModel(world, weapon, spec.kind, explosives, spec.paint);
+  Model model = BuildModel(world, weapon, sheet.kind, explosives, sheet.paint);
   GlovedArms(world, rig, model.rightGrip, model.leftGrip);
 
   ArmControllerScript& arms = root.AddComponent<ArmControllerScript>();
-  arms.damage = spec.damage;
-  arms.currentDamage = spec.damage;
-  arms.maxAmmoInMag = spec.magazine;
-  arms.currentAmmoInMag = spec.magazine;
-  arms.ShootSettings.fireRate = spec.fireRate;
+  arms.damage = sheet.damage;
+  arms.currentDamage = sheet.damage;
+  arms.maxAmmoInMag = sheet.magazine;
+  arms.currentAmmoInMag = sheet.magazine;
+  arms.ShootSettings.fireRate = sheet.fireRate;
   arms.Templates = impacts;
   arms.Spawnpoints.bulletSpawnPoint = Ref<GameObject>(model.muzzle);
   arms.AudioClips.mainAudioSource = Ref<AudioSource>(&main);
   arms.AudioClips.reloadAudioSource = Ref<AudioSource>(&reload);
-  arms.AudioClips.shootSound = {LoadClip(spec.shot)};
+  arms.AudioClips.shootSound = {LoadClip(sheet.shot)};
   arms.AudioClips.reloadSound = LoadClip("reload");
   arms.AudioClips.noBulletSound = LoadClip("empty_click");
   arms.currentMeshes = model.meshes;
   arms.defaultMaterial = Colours().dark;
-  if (spec.projectile) arms.ShootSettings.projectile = Ref<GameObject>(spec.projectile);
+  if (sheet.projectile) arms.ShootSettings.projectile = Ref<GameObject>(sheet.projectile);
   if (model.shown) arms.ShootSettings.currentProjectile = Ref<GameObject>(model.shown);
   game::shootSettings& s = arms.ShootSettings;
-  switch (spec.kind) {
+  switch (sheet.kind) {
     case Kind::Smg:
       s.automaticFire = true;
       s.accuracyNorm = 0.93f;
@@ -524,7 +524,7 @@ void BuildArsenal(World& world, const PlayerRig& rig, const ExplosiveTemplates& 
     }
   impacts.casingTemplate = {};
 
-  const Spec specs[] = {
+  const WeaponSheet specs[] = {
       {"SubmachineGun", Kind::Smg, SmgItemID, 6, 3, 18, 32, 900, "gunshot_smg", 0.07f, 1.6f, {0.12f, -0.13f, 0.3f},
        {0, -0.07f, 0.24f}},
       {"HandGrenades", Kind::Grenade, HandGrenadeItemID, 6, 3, 0, 1, 0, "melee_swing", 0.5f, 0.8f, {0.14f, -0.16f, 0.28f},
@@ -542,8 +542,8 @@ void BuildArsenal(World& world, const PlayerRig& rig, const ExplosiveTemplates& 
       {"FlashGrenades", Kind::Grenade, FlashGrenadeItemID, 6, 3, 0, 1, 0, "melee_swing", 0.5f, 0.8f,
        {0.14f, -0.16f, 0.28f}, {0.14f, -0.16f, 0.28f}, explosives.flashGrenade, Color{0.2f, 0.3f, 0.55f}},
   };
-  for (const Spec& spec : specs) {
-    ArmControllerScript& arms = BuildOne(world, *holder, spec, impacts, gunCamera, explosives);
+  for (const WeaponSheet& sheet : specs) {
+    ArmControllerScript& arms = BuildOne(world, *holder, sheet, impacts, gunCamera, explosives);
     manager->itemsList.emplace_back(arms.GetComponent<ItemData>());
   }
   // The registry stays in item-ID order: the order of shop rows.
