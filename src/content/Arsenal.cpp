@@ -524,7 +524,7 @@ void BuildArsenal(World& world, const PlayerRig& rig, const ExplosiveTemplates& 
     }
   impacts.casingTemplate = {};
 
-  const WeaponSheet specs[] = {
+  const WeaponSheet sheet[] = {
       {"SubmachineGun", Kind::Smg, SmgItemID, 6, 3, 18, 32, 900, "gunshot_smg", 0.07f, 1.6f, {0.12f, -0.13f, 0.3f},
        {0, -0.07f, 0.24f}},
       {"HandGrenades", Kind::Grenade, HandGrenadeItemID, 6, 3, 0, 1, 0, "melee_swing", 0.5f, 0.8f, {0.14f, -0.16f, 0.28f},
@@ -542,7 +542,7 @@ void BuildArsenal(World& world, const PlayerRig& rig, const ExplosiveTemplates& 
       {"FlashGrenades", Kind::Grenade, FlashGrenadeItemID, 6, 3, 0, 1, 0, "melee_swing", 0.5f, 0.8f,
        {0.14f, -0.16f, 0.28f}, {0.14f, -0.16f, 0.28f}, explosives.flashGrenade, Color{0.2f, 0.3f, 0.55f}},
   };
-  for (const WeaponSheet& sheet : specs) {
+  for (const WeaponSheet& sheet : sheet) {
     ArmControllerScript& arms = BuildOne(world, *holder, sheet, impacts, gunCamera, explosives);
     manager->itemsList.emplace_back(arms.GetComponent<ItemData>());
   }

@@ -47,10 +47,10 @@ class SkinManagerTest : public ::testing::Test {
     weapons_.clear();
     world_.BeginBuild();
     SkinManager& manager = world_.CreateObject("SkinManager").AddComponent<SkinManager>();
-    for (const WeaponSpec& spec : weapons) {
-      GameObject& object = world_.CreateObject("Weapon" + std::to_string(spec.itemID));
+    for (const WeaponSpec& sheet : weapons) {
+      GameObject& object = world_.CreateObject("Weapon" + std::to_string(sheet.itemID));
       game::ItemData& item = object.AddComponent<game::ItemData>();
-      item.itemID = spec.itemID;
+      item.itemID = sheet.itemID;
       game::ArmControllerScript& weapon = object.AddComponent<game::ArmControllerScript>();
       weapon.damage = 20;
       weapon.defaultMaterial = defaultMaterial_;
@@ -61,7 +61,7 @@ class SkinManagerTest : public ::testing::Test {
       SkinManager::WeaponSkins record;
       record.weapon = &weapon;
       record.weaponData = &item;
-      for (auto [factor, price] : spec.skins) {
+      for (auto [factor, price] : sheet.skins) {
         SkinManager::Skin skin;
         skin.damageMultiplicator = factor;
         skin.priceCollect = price;

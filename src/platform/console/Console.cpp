@@ -202,17 +202,17 @@ GameObject* Console::ResolveObject(std::string_view name, bool includeInactive) 
   return includeInactive ? world.FindIncludingInactive(name) : nullptr;
 }
 
-Console::Receiver Console::ResolveReceiver(std::string_view spec, std::string& error) const {
+Console::Receiver Console::ResolveReceiver(std::string_view receiverText, std::string& error) const {
   if (!host_.world) {
     error = "no world";
     return {};
   }
   std::string_view objectName;
-  std::string_view typeName = spec;
+  std::string_view typeName = receiverText;
   GameObject* object = nullptr;
-  if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
-    objectName = spec.substr(0, colon);
-    typeName = spec.substr(colon + 1);
+  if (size_t colon = receiverText.find(':'); colon != std::string_view::npos) {
+    objectName = receiverText.substr(0, colon);
+    typeName = receiverText.substr(colon + 1);
     object = ResolveObject(objectName, true);
     if (!object) {
       error = "no object " + std::string(objectName);
@@ -255,7 +255,7 @@ Console::Receiver Console::ResolveReceiver(std::string_view spec, std::string& e
 
 Console::Resolved Console::ResolveField(std::string_view path) const {
   Resolved out;
-  // The receiver spec ends at the first dot after the optional "OBJECT:" part,
+  // The receiver receiverText ends at the first dot after the optional "OBJECT:" part,
   // whose name may itself hold dots only inside the object part.
   size_t colon = path.find(':');
   size_t dot = path.find('.', colon == std::string_view::npos ? 0 : colon + 1);

@@ -119,7 +119,7 @@ class Console {
     const TypeInfo* type = nullptr;
   };
   /// `[OBJECT:]COMPONENT` to a reflected receiver (component, its object, or its transform).
-  Receiver ResolveReceiver(std::string_view spec, std::string& error) const;
+  Receiver ResolveReceiver(std::string_view receiverText, std::string& error) const;
   void RegisterFoundationCommands();
 
   Host host_;
