@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -59,5 +60,20 @@ inline constexpr float ProjectilePlayerDamage = 10;
 
 /// The five surfaces an explosion effect is made for.
 enum class ExplosionSurface { None, Metal, Concrete, Wood, Dirt, Enemy };
+
+/// The one of five blast templates that belongs to `surface` (an empty reference for None).
+template <class Owner>
+const platform::Ref<platform::GameObject>& ExplosionTemplateFor(const Owner& owner, ExplosionSurface surface) {
+  static const platform::Ref<platform::GameObject> none;
+  switch (surface) {
+    case ExplosionSurface::Metal: return owner.explosionMetalTemplate;
+    case ExplosionSurface::Concrete: return owner.explosionConcreteTemplate;
+    case ExplosionSurface::Wood: return owner.explosionWoodTemplate;
+    case ExplosionSurface::Dirt: return owner.explosionDirtTemplate;
+    case ExplosionSurface::Enemy: return owner.explosionEnemyTemplate;
+    case ExplosionSurface::None: break;
+  }
+  return none;
+}
 
 }  // namespace game

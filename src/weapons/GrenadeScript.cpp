@@ -59,16 +59,7 @@ ExplosionSurface GrenadeScript::SurfaceOf(const std::string& tag) const {
 }
 
 const platform::Ref<platform::GameObject>& GrenadeScript::TemplateOf(ExplosionSurface surface) const {
-  static const platform::Ref<platform::GameObject> none;
-  switch (surface) {
-    case ExplosionSurface::Metal: return explosionMetalTemplate;
-    case ExplosionSurface::Concrete: return explosionConcreteTemplate;
-    case ExplosionSurface::Wood: return explosionWoodTemplate;
-    case ExplosionSurface::Dirt: return explosionDirtTemplate;
-    case ExplosionSurface::Enemy: return explosionEnemyTemplate;
-    case ExplosionSurface::None: break;
-  }
-  return none;
+  return ExplosionTemplateFor(*this, surface);
 }
 
 platform::Sequence GrenadeScript::ExplosionTimer() {

@@ -57,16 +57,7 @@ ExplosionSurface ProjectileScript::SurfaceOf(const std::string& tag) const {
 }
 
 const platform::Ref<platform::GameObject>& ProjectileScript::TemplateOf(ExplosionSurface surface) const {
-  static const platform::Ref<platform::GameObject> none;
-  switch (surface) {
-    case ExplosionSurface::Metal: return explosionMetalTemplate;
-    case ExplosionSurface::Concrete: return explosionConcreteTemplate;
-    case ExplosionSurface::Wood: return explosionWoodTemplate;
-    case ExplosionSurface::Dirt: return explosionDirtTemplate;
-    case ExplosionSurface::Enemy: return explosionEnemyTemplate;
-    case ExplosionSurface::None: break;
-  }
-  return none;
+  return ExplosionTemplateFor(*this, surface);
 }
 
 void ProjectileScript::OnCollisionEnter(platform::Collision& collision) {
