@@ -63,6 +63,7 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
   GameObject& row = world.CreateTemplate(name);
   UiRect& rect = row.AddComponent<UiRect>();
   rect.sizeDelta = {400, 120};
+  rect.anchorMin = rect.anchorMax = {0, 1};  // placed from the content's top-left corner
   row.AddComponent<Image>().color = RowColor;
   game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
   Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
@@ -101,7 +102,7 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 880});
   window.AddComponent<Image>().color = Charcoal;
   Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
-      game::MultiLanguages::Text(game::TextKey::SHOP_MESSAGE);
+      game::MultiLanguages::Text(game::TextKey::SHOP);
 
   UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
   UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);

@@ -62,7 +62,10 @@ void GUIItemLoader::AddItemToRaw(ItemCollector* entry) {
   UiRect* rect = copy.GetComponent<UiRect>();
   const float h = rect ? rect->sizeDelta.y : row->sizeDelta.y;
   copy.transform().SetLocalRotation(Quaternion::Identity());
-  copy.transform().SetLocalPosition({RowX, -(h * static_cast<float>(numItem) + h * 0.5f + TopGap), 0});
+  const Vector2 at{RowX, -(h * static_cast<float>(numItem) + h * 0.5f + TopGap)};
+  copy.transform().SetLocalPosition({at.x, at.y, 0});
+  // A fresh copy is laid out from its anchored position, not its transform.
+  if (rect) rect->anchoredPosition = at;
   copy.transform().SetLocalScale({1, 1, 1});
   ++numItem;
   area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) - AreaSlack};
