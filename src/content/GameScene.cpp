@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Barricades.h"
+#include "content/WeaponShopPanel.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/LootContent.h"
@@ -135,6 +136,7 @@ void BuildGameScene(World& world) {
 
   BuildLevelPassages(world, house, hud);
   BuildBarricades(world, house, hud);
+  BuildWeaponShop(world, hud);
 
   // Weapon upgrades, secret rooms and their loot.
   BuildLootAndUpgrades(world, hud, manager);

@@ -1,0 +1,148 @@
+#include "content/WeaponShopPanel.h"
+
+#include <string>
+#include <vector>
+
+#include "content/GameInterface.h"
+#include "content/PanelAnimation.h"
+#include "gameplay/GUIManager.h"
+#include "items/GUIItemCollector.h"
+#include "items/GUIItemLoader.h"
+#include "items/WeaponShop.h"
+#include "localization/MultiLanguages.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
+
+namespace content {
+
+using namespace platform;
+
+namespace {
+
+const Color Charcoal{0.12f, 0.12f, 0.14f, 0.92f};
+const Color Amber{1, 0.78f, 0.35f, 1};
+const Color Face{0.22f, 0.22f, 0.25f, 1};
+const Color RowColor{0.18f, 0.18f, 0.2f, 1};
+
+GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                 Vector2 size) {
+  GameObject& o = world.CreateObject(name, &parent);
+  UiRect& rect = o.AddComponent<UiRect>();
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.pivot = anchor;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  return o;
+}
+
+Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+           float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+  GameObject& o = Rect(world, parent, name, anchor, position, size);
+  Text& text = o.AddComponent<Text>();
+  text.fontSize = fontSize;
+  text.color = color;
+  text.alignment = alignment;
+  return text;
+}
+
+GameObject& LabelledButton(World& world, GameObject& parent, const std::string& name, Vector2 anchor,
+                           Vector2 position, Vector2 size, const std::string& label,
+                           const std::string& labelName = "Label") {
+  GameObject& o = Rect(world, parent, name, anchor, position, size);
+  o.AddComponent<Image>().color = Face;
+  o.AddComponent<Button>();
+  Line(world, o, labelName, {0.5f, 0.5f}, {0, 0}, {size.x - 10, size.y - 10}, 30, Amber).text = label;
+  return o;
+}
+
+// A row template: icon, name and count, for weapons an ammunition line, then
+// the buy, one-unit and Use buttons.
+UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
+  GameObject& row = world.CreateTemplate(name);
+  UiRect& rect = row.AddComponent<UiRect>();
+  rect.sizeDelta = {400, 120};
+  rect.anchorMin = rect.anchorMax = {0, 1};  // placed from the content's top-left corner
+  row.AddComponent<Image>().color = RowColor;
+  game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
+  Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
+  collector._icon = icon;
+  collector._name = Line(world, row, "Name", {0, 0.5f}, {120, 28}, {150, 44}, 28, Color::White(), TextAnchor::MiddleLeft);
+  collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
+  if (weapon)
+    collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {120, -22}, {150, 40}, 26, Amber, TextAnchor::MiddleLeft);
+  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {120, 52}, "$", "BuyPrice");
+  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {120, 52}, "$", "UnitPrice");
+  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-136, 0}, {100, 52}, "Use");
+  return rect;
+}
+
+template <class Loader>
+Loader& ItemList(World& world, GameObject& window, const std::string& name, float x, UiRect& weaponRow,
+                 UiRect& usableRow) {
+  GameObject& list = Rect(world, window, name, {0.5f, 1}, {x, -110}, {406.5f, 600});
+  ScrollList& scroll = list.AddComponent<ScrollList>();
+  GameObject& content = Rect(world, list, "Content", {0, 1}, {0, 0}, {406.5f, 600});
+  scroll.content = content.GetComponent<UiRect>();
+  Loader& loader = list.AddComponent<Loader>();
+  loader.canvas = content.GetComponent<UiRect>();
+  loader.inventoryWeaponItem = weaponRow;
+  loader.inventoryUsableItem = usableRow;
+  return loader;
+}
+
+}  // namespace
+
+void BuildWeaponShop(World& world, const GameInterface& hud) {
+  GameObject& group = hud.shopGroup ? *hud.shopGroup : *hud.canvas;
+  GameObject& panel = world.CreateObject("WeaponShopPanel", &group);
+  panel.AddComponent<UiRect>().Stretch();
+  panel.AddComponent<Image>().color = Color{0, 0, 0, 0.45f};
+  GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 880});
+  window.AddComponent<Image>().color = Charcoal;
+  Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
+      game::MultiLanguages::Text(game::TextKey::SHOP);
+
+  UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
+  UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);
+  ItemList<game::GUIShopItemLoader>(world, window, "ShopList", -215, weaponRow, usableRow);
+  ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
+
+  GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {300, 90},
+                                     game::MultiLanguages::Text(game::TextKey::CLOSE));
+  GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {200, 90}, "+$");
+  GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {200, 90}, "$$$");
+  MakeAnimatedPanel(panel);
+  panel.SetActive(false);
+
+  GameObject* shopButtonObject = world.FindIncludingInactive(game::GUIManager::ShopButtonName);
+  Button* shopButton = shopButtonObject ? shopButtonObject->GetComponent<Button>() : nullptr;
+  std::vector<Ref<game::WeaponShop>> shops;
+  for (int n = 0; n < 10; ++n) {
+    GameObject* place = world.FindIncludingInactive("WeaponShop_" + std::to_string(n));
+    if (!place) continue;
+    game::WeaponShop& shop = place->AddComponent<game::WeaponShop>();
+    shop.shopButton = shopButton;
+    shop.shopObject = panel;
+    shops.emplace_back(&shop);
+  }
+  // The panel's buttons act through the shop that opened it.
+  auto openShop = [shops]() -> game::WeaponShop* {
+    for (const Ref<game::WeaponShop>& shop : shops)
+      if (game::WeaponShop* s = shop.Get(); s && s->isShoping) return s;
+    return shops.empty() ? nullptr : shops.front().Get();
+  };
+  close.GetComponent<Button>()->onClick.AddListener([openShop] {
+    if (game::WeaponShop* s = openShop(); s && s->isShoping) s->CloseShop();
+  });
+  video.GetComponent<Button>()->onClick.AddListener([openShop] {
+    if (game::WeaponShop* s = openShop()) s->AdvertismentForMoney();
+  });
+  pack.GetComponent<Button>()->onClick.AddListener([openShop] {
+    if (game::WeaponShop* s = openShop()) s->BuyMoneyShop(1);
+  });
+  if (hud.gui) hud.gui->panels.emplace_back(&panel);
+}
+
+}  // namespace content
