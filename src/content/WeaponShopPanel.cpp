@@ -10,6 +10,7 @@
 #include "items/GUIItemLoader.h"
 #include "items/WeaponShop.h"
 #include "localization/MultiLanguages.h"
+#include "services/Test.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -106,7 +107,10 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
 
   UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
   UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);
-  ItemList<game::GUIShopItemLoader>(world, window, "ShopList", -215, weaponRow, usableRow);
+  game::GUIShopItemLoader& shopList =
+      ItemList<game::GUIShopItemLoader>(world, window, "ShopList", -215, weaponRow, usableRow);
+  // Rewarded money rebuilds the shop list, so rows the money now covers come on.
+  for (game::Test* reward : world.FindObjectsOfType<game::Test>()) reward->gUIShopItemLoader = shopList;
   ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
 
   GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {300, 90},
