@@ -1,5 +1,7 @@
 #include "barricades/PlankShop.h"
 
+#include "gameplay/ShopPlace.h"
+
 #include "gameplay/GUIManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -11,35 +13,12 @@ namespace game {
 using namespace platform;
 
 void PlankShop::OnStart() {
-  guiManager = World::Current().FindObjectOfType<GUIManager>();
-  if (GameObject* panel = shopObject.Get()) shopAnimator = panel->GetComponent<Animator>();
-  if (GUIManager* gui = guiManager.Get()) {
-    gui->DisablePanel(shopAnimator.Get());
-    gui->showShopButton = false;
-  }
+  StartShopPlace(*this);
 }
 
-void PlankShop::OnTriggerEnter(Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  GUIManager* gui = guiManager.Get();
-  if (!gui) return;
-  gui->showShopButton = true;
-  if (Button* button = shopButton.Get()) {
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self = Ref<PlankShop>(this)] {
-      if (PlankShop* shop = self.Get()) shop->OpenShop();
-    });
-  }
-  if (!isShoping) gui->ShowGUI();
-}
+void PlankShop::OnTriggerEnter(Collider& other) { EnterShopPlace(*this, other); }
 
-void PlankShop::OnTriggerExit(Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  GUIManager* gui = guiManager.Get();
-  if (!gui) return;
-  gui->showShopButton = false;
-  if (!isShoping) gui->ShowGUI();
-}
+void PlankShop::OnTriggerExit(Collider& other) { LeaveShopPlace(*this, other); }
 
 void PlankShop::OpenShop() {
   if (GUIManager* gui = guiManager.Get()) {

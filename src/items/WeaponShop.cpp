@@ -1,5 +1,7 @@
 #include "items/WeaponShop.h"
 
+#include "gameplay/ShopPlace.h"
+
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "localization/MultiLanguages.h"
@@ -21,37 +23,14 @@ GameplayManager* FindGameplay() {
 }  // namespace
 
 void WeaponShop::OnStart() {
-  guiManager = World::Current().FindObjectOfType<GUIManager>();
+  StartShopPlace(*this);
   gameManager = FindGameplay();
   translate = Translate::Current();
-  if (GameObject* panel = shopObject.Get()) shopAnimator = panel->GetComponent<Animator>();
-  if (GUIManager* gui = guiManager.Get()) {
-    gui->DisablePanel(shopAnimator.Get());
-    gui->showShopButton = false;
-  }
 }
 
-void WeaponShop::OnTriggerEnter(Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  GUIManager* gui = guiManager.Get();
-  if (!gui) return;
-  gui->showShopButton = true;
-  if (Button* button = shopButton.Get()) {
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self = Ref<WeaponShop>(this)] {
-      if (WeaponShop* shop = self.Get()) shop->OpenShop();
-    });
-  }
-  if (!isShoping) gui->ShowGUI();
-}
+void WeaponShop::OnTriggerEnter(Collider& other) { EnterShopPlace(*this, other); }
 
-void WeaponShop::OnTriggerExit(Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  GUIManager* gui = guiManager.Get();
-  if (!gui) return;
-  gui->showShopButton = false;
-  if (!isShoping) gui->ShowGUI();
-}
+void WeaponShop::OnTriggerExit(Collider& other) { LeaveShopPlace(*this, other); }
 
 void WeaponShop::OpenShop() {
   if (GUIManager* gui = guiManager.Get()) {
