@@ -69,13 +69,13 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
   game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
   Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
   collector._icon = icon;
-  collector._name = Line(world, row, "Name", {0, 0.5f}, {120, 28}, {150, 44}, 28, Color::White(), TextAnchor::MiddleLeft);
+  collector._name = Line(world, row, "Name", {0, 0.5f}, {116, 28}, {150, 44}, 22, Color::White(), TextAnchor::MiddleLeft);
   collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
   if (weapon)
-    collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {120, -22}, {150, 40}, 26, Amber, TextAnchor::MiddleLeft);
+    collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {116, -22}, {150, 40}, 22, Amber, TextAnchor::MiddleLeft);
   collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {120, 52}, "$", "BuyPrice");
   collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {120, 52}, "$", "UnitPrice");
-  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-136, 0}, {100, 52}, "Use");
+  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-132, -30}, {70, 40}, "Use");
   return rect;
 }
 
