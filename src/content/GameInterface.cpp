@@ -130,6 +130,8 @@ void RegisterIcons() {
   });
   // An arrowhead pointing right.
   RegisterIcon("hud_arrow", 64, [](float u, float v) { return u > -0.7f && std::fabs(v) < (0.8f - u) * 0.55f && u < 0.8f; });
+  // The same arrowhead pointing down (the low-health hint at the kit's slot).
+  RegisterIcon("hud_arrow_down", 64, [](float u, float v) { return v < 0.7f && std::fabs(u) < (0.8f + v) * 0.55f && v > -0.8f; });
 }
 
 // --- widgets -----------------------------------------------------------------------------

@@ -327,9 +327,13 @@ void BuildPlayerHealth(World& world, GameObject& player, GameObject& canvas) {
   GameObject& arrow = world.CreateObject("ArrowMedic", &canvas);
   UiRect& arrowRect = arrow.AddComponent<UiRect>();
   arrowRect.anchorMin = arrowRect.anchorMax = {0.5f, 0};
-  arrowRect.anchoredPosition = {-420, 200};
-  arrowRect.sizeDelta = {90, 90};
-  arrow.AddComponent<Image>().color = Color{0.3f, 1, 0.4f, 1};
+  // Over the first-aid kit's slot (the fifth of the shortcut bar).
+  arrowRect.anchoredPosition = {195, 220};
+  arrowRect.sizeDelta = {80, 80};
+  Image& arrowImage = arrow.AddComponent<Image>();
+  arrowImage.color = Color{0.3f, 1, 0.4f, 1};
+  arrowImage.sprite = "hud_arrow_down";
+  arrowImage.raycastTarget = false;
   arrow.AddComponent<CanvasGroup>().SetAlpha(0);
 
   GameObject& text = world.CreateTemplate("AddMoneyText");
