@@ -75,6 +75,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.benchRenderSeconds = *s;
     } else if (flag == "--exit-after-first-frame") {
       line.exitAfterFirstFrame = true;
+    } else if (flag == "--startup-timings") {
+      line.startupTimings = true;
     } else if (flag == "--autoplay") {
       if (!value(text)) return result;
       auto n = platform::ParseInt(text);
@@ -107,6 +109,8 @@ std::string UsageText() {
          "  --bench-render SECONDS      the render benchmark\n"
          "  --exit-after-first-frame    starts the game, draws its first interactive frame, prints\n"
          "                              the time from start and ends\n"
+         "  --startup-timings           starts the game, prints when the menu is ready, clicks Start,\n"
+         "                              prints when the first game frame is drawn and ends\n"
          "  --autoplay N                short for --headless -c \"load MenuScene; autoplay N\"\n"
          "  --help                      this text\n"
          "Exit codes: 0 every command succeeded, 1 a command failed or an expectation did not hold, 2 bad usage.\n";

@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<double> benchRenderSeconds;
   std::optional<int> autoplayWaves;
   bool exitAfterFirstFrame = false;  // start as a player would, draw one frame, report, end
+  bool startupTimings = false;       // menu ready, then Start to the first game frame, report, end
 };
 
 struct ParseResult {

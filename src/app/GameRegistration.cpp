@@ -5,6 +5,8 @@
 #include "content/MenuScene.h"
 #include "content/Range.h"
 #include "content/HouseView.h"
+#include "content/HeavyWave.h"
+#include "app/FrameCost.h"
 #include "enemies/CombatConsole.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
@@ -22,6 +24,9 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterHouseView(world);
   game::RegisterCombatConsole(console);
   game::RegisterWeaponConsole(console);
+  // Measuring: a staged heavy wave, and the cost of the frames that follow.
+  content::RegisterHeavyWaveConsole(console);
+  RegisterFrameCostCommand(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.

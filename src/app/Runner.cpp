@@ -50,6 +50,45 @@ void ReportFirstFrame() {
   std::cout << "first frame: " << ms << " ms\n" << std::flush;
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// --startup-timings, after each interactive frame: the menu's first frame with
+// its Start button live, then a click on it and the first frame of the game
+// scene. True when the run is over (`failed` set when a step never came).
+bool StartupTimingStep(platform::World& world, platform::Console& console, bool& failed) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point clicked;
+  static bool startPressed = false;
+  static bool gameLoaded = false;
+  if (!startPressed) {
+    platform::GameObject* start = world.Find("ButtonStart");
+    if (!start || !start->activeInHierarchy()) {
+      failed = MsSince(processStart) > 20000;
+      if (failed) std::cout << "startup timings: no Start button\n";
+      return failed;
+    }
+    std::cout << "menu ready after " << MsSince(processStart) << " ms\n" << std::flush;
+    clicked = Clock::now();
+    startPressed = true;
+    if (!console.Execute("click ButtonStart", [](const std::string& text) { std::cout << text << '\n'; })) {
+      failed = true;
+      return true;
+    }
+    return false;
+  }
+  if (gameLoaded) {
+    std::cout << "game frame after " << MsSince(clicked) << " ms\n" << std::flush;
+    return true;
+  }
+  // The frame after the one that switched the scene is the game's first.
+  gameLoaded = world.currentScene() == "GameScene";
+  failed = !gameLoaded && MsSince(clicked) > 20000;
+  if (failed) std::cout << "startup timings: no game frame\n";
+  return failed;
+}
+
 // Writes the frame's changed keys behind, at the end of the frame.
 class StoreCommitSystem final : public platform::EngineSystem {
  public:
@@ -140,7 +179,7 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   } else if (line.benchRenderSeconds) {
     int bench = platform::RunRenderBenchmark(world, *window, *line.benchRenderSeconds, line.scripts.empty(), std::cout);
     code = code ? code : bench;
-  } else if (window->offscreen() && !line.exitAfterFirstFrame) {
+  } else if (window->offscreen() && !line.exitAfterFirstFrame && !line.startupTimings) {
     // Nobody can see or play an offscreen window: the scripts were the run.
     if (line.scripts.empty()) platform::Log::Info("no display: nothing to show (see --headless, --screenshot)");
   } else if (!quit) {
@@ -166,6 +205,13 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       if (line.exitAfterFirstFrame) {
         ReportFirstFrame();
         break;
+      }
+      if (line.startupTimings) {
+        bool failed = false;
+        if (StartupTimingStep(world, console, failed)) {
+          code = failed ? 1 : code;
+          break;
+        }
       }
     }
   }

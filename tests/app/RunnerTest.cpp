@@ -182,4 +182,22 @@ TEST_F(RunnerTest, ExitAfterFirstFrameDrawsOneFrameOfTheStartSceneAndReports) {
   EXPECT_EQ(stored.out, "1\n");
 }
 
+// Every directory the game makes in its data directory is owner-only and every
+// file it writes is owner read-write, whatever a permissive umask would allow.
+TEST_F(RunnerTest, UnderUmask022TheDataDirectoryIs0700AndItsFiles0600) {
+  testing_support::ScopedUmask mask(022);
+  const std::filesystem::path data = dir.Path() / "fresh";
+  Outcome run = RunGame("--headless --data-dir " + Quote(data.string()) + " -c " +
+                        Quote("load GameScene; pref set PlayerMoney int 5; frames 3"));
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(testing_support::ModeOf(data), 0700u);
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    const mode_t expected = entry.is_directory() ? 0700u : 0600u;
+    EXPECT_EQ(testing_support::ModeOf(entry.path()), expected) << entry.path();
+    files += entry.is_regular_file();
+  }
+  EXPECT_GE(files, 1);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/DiskFaults.h"
 
 namespace platform {
 
@@ -161,7 +162,7 @@ PrefStore::OpenOutcome PrefStore::TryOpen(std::string& reason) {
   values_.clear();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+                           store::FaultVfsName());
   auto fail = [&](int code, std::string text) {
     reason = std::move(text);
     sqlite3_close(db);
@@ -419,6 +420,8 @@ void PrefStore::CapFileGrowthForTest(bool capped) {
     Run(db_, "PRAGMA max_page_count = 4294967294");
   }
 }
+
+void PrefStore::SimulateDiskFullForTest(bool full) { store::SetDiskFull(full); }
 
 namespace Prefs {
 bool Exists(std::string_view key) { return PrefStore::Current().Exists(key); }

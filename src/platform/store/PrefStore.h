@@ -89,6 +89,9 @@ class PrefStore {
   /// Tests only: while capped the file cannot grow by a single page, so a
   /// commit that needs one fails exactly as on a full disk.
   void CapFileGrowthForTest(bool capped);
+  /// Tests only: while set, every write of every open store file fails with
+  /// SQLITE_FULL at the file layer, mid-transaction, as on a disk that is full.
+  static void SimulateDiskFullForTest(bool full);
 
  private:
   using Value = std::variant<int32_t, std::string>;
