@@ -12,6 +12,7 @@
 #include "localization/MultiLanguages.h"
 #include "services/Test.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
@@ -93,6 +94,21 @@ Loader& ItemList(World& world, GameObject& window, const std::string& name, floa
   return loader;
 }
 
+// The rewarded video: the button asks the host for the video, and the
+// scene's money grant adds its money (and rebuilds the shop list) when the
+// host reports the video watched.
+void AddVideoMoneyButton(World& world, GameObject& window) {
+  std::vector<Ref<game::Test>> grants;
+  for (game::Test* grant : world.FindObjectsOfType<game::Test>()) grants.emplace_back(grant);
+  GameObject& button = LabelledButton(world, window, "VideoMoneyButton", {0, 0}, {30, 135}, {200, 90},
+                                      "+" + std::to_string(game::Test::RewardMoney) + "$", "VideoMoneyText");
+  button.GetComponent<Button>()->onClick.AddListener([grants] {
+    for (const Ref<game::Test>& grant : grants)
+      if (game::Test* g = grant.Get()) return g->AddMoney();
+    if (platform::Log::Once("VideoMoneyButton")) platform::Log::Warn("video money button: no money grant in the scene");
+  });
+}
+
 }  // namespace
 
 void BuildWeaponShop(World& world, const GameInterface& hud) {
@@ -146,6 +162,7 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   pack.GetComponent<Button>()->onClick.AddListener([openShop] {
     if (game::WeaponShop* s = openShop()) s->BuyMoneyShop(1);
   });
+  AddVideoMoneyButton(world, window);
   if (hud.gui) hud.gui->panels.emplace_back(&panel);
 }
 
