@@ -118,8 +118,11 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   panel.AddComponent<Image>().color = Color{0, 0, 0, 0.45f};
   GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 880});
   window.AddComponent<Image>().color = Charcoal;
-  Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
+  // The list titles and the close label carry the names the text binder fills.
+  Line(world, window, "ShopText", {0.5f, 1}, {-215, -50}, {406.5f, 80}, 52, Amber).text =
       game::MultiLanguages::Text(game::TextKey::SHOP);
+  Line(world, window, "InventoryText", {0.5f, 1}, {215, -50}, {406.5f, 80}, 52, Amber).text =
+      game::MultiLanguages::Text(game::TextKey::INVENTORY);
 
   UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
   UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);
@@ -130,7 +133,7 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
 
   GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {300, 90},
-                                     game::MultiLanguages::Text(game::TextKey::CLOSE));
+                                     game::MultiLanguages::Text(game::TextKey::CLOSE), "CloseText");
   GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {200, 90}, "+$");
   GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {200, 90}, "$$$");
   MakeAnimatedPanel(panel);
