@@ -94,13 +94,14 @@ Loader& ItemList(World& world, GameObject& window, const std::string& name, floa
   return loader;
 }
 
-// The rewarded video: the button asks the host for the video, and the
+// The rewarded video (in the bottom row, between the money offer and the
+// close button): the button asks the host for the video, and the
 // scene's money grant adds its money (and rebuilds the shop list) when the
 // host reports the video watched.
 void AddVideoMoneyButton(World& world, GameObject& window) {
   std::vector<Ref<game::Test>> grants;
   for (game::Test* grant : world.FindObjectsOfType<game::Test>()) grants.emplace_back(grant);
-  GameObject& button = LabelledButton(world, window, "VideoMoneyButton", {0, 0}, {30, 135}, {200, 90},
+  GameObject& button = LabelledButton(world, window, "VideoMoneyButton", {0, 0}, {190, 30}, {150, 90},
                                       "+" + std::to_string(game::Test::RewardMoney) + "$", "VideoMoneyText");
   button.GetComponent<Button>()->onClick.AddListener([grants] {
     for (const Ref<game::Test>& grant : grants)
@@ -132,10 +133,10 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   for (game::Test* reward : world.FindObjectsOfType<game::Test>()) reward->gUIShopItemLoader = shopList;
   ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
 
-  GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {300, 90},
+  GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {200, 90},
                                      game::MultiLanguages::Text(game::TextKey::CLOSE), "CloseText");
-  GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {200, 90}, "+$");
-  GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {200, 90}, "$$$");
+  GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {150, 90}, "+$");
+  GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {150, 90}, "$$$");
   MakeAnimatedPanel(panel);
   panel.SetActive(false);
 
