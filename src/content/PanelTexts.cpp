@@ -29,7 +29,9 @@ void PanelTextBinding::Bind() {
 }
 
 void PanelTextBinding::Reflect(platform::Reflector<PanelTextBinding>& r) {
-  r.Field("binding", &PanelTextBinding::binding).Field("timesBound", &PanelTextBinding::timesBound).Op("Bind", &PanelTextBinding::Bind);
+  r.Field("binding", &PanelTextBinding::binding)
+      .Field("timesBound", &PanelTextBinding::timesBound)
+      .Op("Bind", &PanelTextBinding::Bind);
 }
 
 void TutorialPanel::OnUpdate() {
@@ -51,7 +53,9 @@ void TutorialPanel::Dismiss() {
 }
 
 void TutorialPanel::Reflect(platform::Reflector<TutorialPanel>& r) {
-  r.Field("panel", &TutorialPanel::panel).Field("dismissed", &TutorialPanel::dismissed).Op("Dismiss", &TutorialPanel::Dismiss);
+  r.Field("panel", &TutorialPanel::panel)
+      .Field("dismissed", &TutorialPanel::dismissed)
+      .Op("Dismiss", &TutorialPanel::Dismiss);
 }
 
 namespace {

@@ -118,7 +118,9 @@ class EveryWeaponTest : public ::testing::Test {
     RunSeconds(1.0);
     return weapon->GetComponent<ArmControllerScript>();
   }
-  static int StoredMag(int itemID) { return PrefStore::Current().GetInt("CurrentAmmoInMag" + std::to_string(itemID), -99); }
+  static int StoredMag(int itemID) {
+    return PrefStore::Current().GetInt("CurrentAmmoInMag" + std::to_string(itemID), -99);
+  }
   static int StoredPack(int itemID) {
     return PrefStore::Current().GetInt("CurrentAmmoInPack" + std::to_string(itemID), -99);
   }
@@ -134,7 +136,8 @@ TEST_F(EveryWeaponTest, TheTableCoversEveryWeaponOfTheRegistry) {
   ASSERT_NE(manager, nullptr);
   std::set<int> weapons, listed;
   for (const auto& entry : manager->itemsList)
-    if (game::ItemData* item = entry.Get(); item && item->GetComponent<ArmControllerScript>()) weapons.insert(item->itemID);
+    if (game::ItemData* item = entry.Get(); item && item->GetComponent<ArmControllerScript>())
+      weapons.insert(item->itemID);
   for (const Kind& kind : Kinds) listed.insert(kind.itemID);
   EXPECT_EQ(weapons, listed);
 }
