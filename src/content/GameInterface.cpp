@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/HudLabel.h"
+#include "content/PanelTexts.h"
 #include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "gameplay/GUIManager.h"
@@ -395,12 +396,16 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Button& toMenu = TextButton(world, *menu.window, "MainMenuButton", "MAIN_MENU", {0.5f, 1}, {0, -295}, {600, 100});
   resume.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseMenu(); });
   toMenu.onClick.AddListener([self] { if (auto* g = self.Get()) g->ExitToMainMenu(); });
-  // The rating row: five stars, then the confirm button that opens the store page.
-  Label(world, *menu.window, "RateText", "RATE_US", {0.5f, 1}, {0, -430}, {900, 70}, 36, White);
+  // The rating window in the menu: five stars, then the confirm button that
+  // opens the store page and "later", which puts the rating away until the
+  // menu opens again. The binder fills its texts each time it shows.
+  GameObject& rateWindow = Rect(world, *menu.window, "RateWindow", {0.5f, 0}, {0, 0}, {980, 380});
+  rateWindow.AddComponent<PanelTextBinding>().binding = "TranslateRateWindow";
+  Label(world, rateWindow, "RateText", "RATE_US", {0.5f, 1}, {0, -50}, {900, 70}, 36, White);
   std::vector<Ref<Button>> stars;
   for (int i = 1; i <= 5; ++i) {
-    GameObject& star = Rect(world, *menu.window, "Star" + std::to_string(i), {0.5f, 1},
-                            {static_cast<float>((i - 3) * 110), -515}, {96, 96});
+    GameObject& star = Rect(world, rateWindow, "Star" + std::to_string(i), {0.5f, 1},
+                            {static_cast<float>((i - 3) * 110), -135}, {96, 96});
     Image& hollow = Fill(star, Amber, true);
     hollow.sprite = "hud_star_hollow";
     Button& button = star.AddComponent<Button>();
@@ -410,7 +415,13 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
     button.onClick.AddListener([self, i] { if (auto* g = self.Get()) g->ClickStart(i); });
     stars.emplace_back(&button);
   }
-  Button& rate = TextButton(world, *menu.window, "RateButton", "RATE_YES", {0.5f, 0}, {0, 30}, {400, 90});
+  Button& rate = TextButton(world, rateWindow, "RateButton", "RATE_YES", {0.5f, 0}, {-210, 30}, {400, 90});
+  rate.transform().Find("Label")->gameObject().SetName("RateYesText");
+  Button& later = TextButton(world, rateWindow, "LaterButton", "RATE_LATER", {0.5f, 0}, {210, 30}, {400, 90});
+  later.transform().Find("Label")->gameObject().SetName("LaterText");
+  later.onClick.AddListener([window = Ref<GameObject>(&rateWindow)] {
+    if (GameObject* w = window.Get()) w->SetActive(false);
+  });
   rate.interactable = false;
   rate.onClick.AddListener([self] {
     if (auto* g = self.Get())
@@ -478,7 +489,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   KeyboardButtons& keys = managerObject.AddComponent<KeyboardButtons>();
   keys.Bind(Key::E, {"NailButton", "ShopButton", "SecretButton"});
   keys.Bind(Key::Escape, {"PauseButton", "ResumeButton"});
-  pause.onClick.AddListener([self] { if (auto* g = self.Get()) g->OpenMenu(); });
+  pause.onClick.AddListener([self, rating = Ref<GameObject>(&rateWindow)] {
+    if (GameObject* r = rating.Get()) r->SetActive(true);  // back after a "later"
+    if (auto* g = self.Get()) g->OpenMenu();
+  });
   return hud;
 }
 

@@ -10,6 +10,7 @@
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/LootContent.h"
+#include "content/PanelTexts.h"
 #include "content/PlayerRig.h"
 #include "content/Arsenal.h"
 #include "content/Explosives.h"
@@ -102,6 +103,7 @@ void BuildGameScene(World& world) {
   BuildPlayerItems(world, rig, canvas);
   BuildArsenal(world, rig, explosives);
   GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
+  BuildTutorialPanel(world, canvas);
   if (auto* health = rig.player->GetComponent<game::DamageManager>()) {
     health->barBG = Ref<UiRect>(hud.healthBarBackground);
     health->barHP = Ref<UiRect>(hud.healthBar);

@@ -12,6 +12,7 @@
 #include "localization/MultiLanguages.h"
 #include "services/Test.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
@@ -93,6 +94,22 @@ Loader& ItemList(World& world, GameObject& window, const std::string& name, floa
   return loader;
 }
 
+// The rewarded video (in the bottom row, between the money offer and the
+// close button): the button asks the host for the video, and the
+// scene's money grant adds its money (and rebuilds the shop list) when the
+// host reports the video watched.
+void AddVideoMoneyButton(World& world, GameObject& window) {
+  std::vector<Ref<game::Test>> grants;
+  for (game::Test* grant : world.FindObjectsOfType<game::Test>()) grants.emplace_back(grant);
+  GameObject& button = LabelledButton(world, window, "VideoMoneyButton", {0, 0}, {190, 30}, {150, 90},
+                                      "+" + std::to_string(game::Test::RewardMoney) + "$", "VideoMoneyText");
+  button.GetComponent<Button>()->onClick.AddListener([grants] {
+    for (const Ref<game::Test>& grant : grants)
+      if (game::Test* g = grant.Get()) return g->AddMoney();
+    if (platform::Log::Once("VideoMoneyButton")) platform::Log::Warn("video money button: no money grant in the scene");
+  });
+}
+
 }  // namespace
 
 void BuildWeaponShop(World& world, const GameInterface& hud) {
@@ -102,8 +119,11 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   panel.AddComponent<Image>().color = Color{0, 0, 0, 0.45f};
   GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 880});
   window.AddComponent<Image>().color = Charcoal;
-  Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
+  // The list titles and the close label carry the names the text binder fills.
+  Line(world, window, "ShopText", {0.5f, 1}, {-215, -50}, {406.5f, 80}, 52, Amber).text =
       game::MultiLanguages::Text(game::TextKey::SHOP);
+  Line(world, window, "InventoryText", {0.5f, 1}, {215, -50}, {406.5f, 80}, 52, Amber).text =
+      game::MultiLanguages::Text(game::TextKey::INVENTORY);
 
   UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
   UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);
@@ -113,10 +133,10 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   for (game::Test* reward : world.FindObjectsOfType<game::Test>()) reward->gUIShopItemLoader = shopList;
   ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
 
-  GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {300, 90},
-                                     game::MultiLanguages::Text(game::TextKey::CLOSE));
-  GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {200, 90}, "+$");
-  GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {200, 90}, "$$$");
+  GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {200, 90},
+                                     game::MultiLanguages::Text(game::TextKey::CLOSE), "CloseText");
+  GameObject& video = LabelledButton(world, window, "MoneyOfferButton", {0, 0}, {30, 30}, {150, 90}, "+$");
+  GameObject& pack = LabelledButton(world, window, "MoneyPackButton", {1, 0}, {-30, 30}, {150, 90}, "$$$");
   MakeAnimatedPanel(panel);
   panel.SetActive(false);
 
@@ -146,6 +166,7 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   pack.GetComponent<Button>()->onClick.AddListener([openShop] {
     if (game::WeaponShop* s = openShop()) s->BuyMoneyShop(1);
   });
+  AddVideoMoneyButton(world, window);
   if (hud.gui) hud.gui->panels.emplace_back(&panel);
 }
 
