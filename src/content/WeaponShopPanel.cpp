@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ButtonShade.h"
 #include "content/GameInterface.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
@@ -55,6 +56,7 @@ GameObject& LabelledButton(World& world, GameObject& parent, const std::string& 
   o.AddComponent<Image>().color = Face;
   o.AddComponent<Button>();
   Line(world, o, labelName, {0.5f, 0.5f}, {0, 0}, {size.x - 10, size.y - 10}, 30, Amber).text = label;
+  o.AddComponent<ButtonShade>();
   return o;
 }
 
@@ -69,13 +71,16 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
   game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
   Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
   collector._icon = icon;
-  collector._name = Line(world, row, "Name", {0, 0.5f}, {116, 28}, {150, 44}, 22, Color::White(), TextAnchor::MiddleLeft);
+  // One line for the name: the longest item names fit beside the buy button.
+  Text& itemName = Line(world, row, "Name", {0, 0.5f}, {114, 28}, {164, 44}, 19, Color::White(), TextAnchor::MiddleLeft);
+  itemName.wrap = false;
+  collector._name = itemName;
   collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
   if (weapon)
     collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {116, -22}, {150, 40}, 22, Amber, TextAnchor::MiddleLeft);
-  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {120, 52}, "$", "BuyPrice");
-  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {120, 52}, "$", "UnitPrice");
-  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-132, -30}, {70, 40}, "Use");
+  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {112, 52}, "$", "BuyPrice");
+  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {112, 52}, "$", "UnitPrice");
+  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-126, -30}, {70, 40}, "Use");
   return rect;
 }
 
