@@ -1,5 +1,6 @@
 #include "content/Barricades.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "barricades/PlankPlace.h"
 #include "barricades/PlankShop.h"
 #include "barricades/PlayerPlanks.h"
+#include "content/ButtonShade.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
+#include "content/Icons.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
 #include "platform/animation/Animator.h"
@@ -108,7 +111,7 @@ Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 an
 
 const Color Charcoal{0.12f, 0.12f, 0.14f, 0.92f};
 const Color Amber{1, 0.78f, 0.35f, 1};
-const Color Face{0.22f, 0.22f, 0.25f, 1};
+const Color Face{0.3f, 0.3f, 0.34f, 1};
 
 Button& RowButton(World& world, GameObject& parent, const std::string& name, Vector2 position, const std::string& label) {
   GameObject& o = Rect(world, parent, name, {1, 0.5f}, position, {180, 80});
@@ -116,7 +119,28 @@ Button& RowButton(World& world, GameObject& parent, const std::string& name, Vec
   face.color = Face;
   Button& button = o.AddComponent<Button>();
   Line(world, o, "Label", {0.5f, 0.5f}, {0, 0}, {170, 70}, 36, Amber).text = label;
+  o.AddComponent<ButtonShade>();
   return button;
+}
+
+// The shop's icon of a kind: three boards in its colour, with its straps.
+std::string RegisterKindIcon(int kind) {
+  const KindLook& look = Looks[kind];
+  auto channel = [](float c, float shade) { return static_cast<uint8_t>(std::clamp(c * shade, 0.0f, 1.0f) * 255); };
+  auto rect = [&](float x0, float y0, float x1, float y1, Color c, float shade) {
+    return IconRect{x0, y0, x1, y1, channel(c.r, shade), channel(c.g, shade), channel(c.b, shade)};
+  };
+  const Color board = look.board;
+  const Color trim = look.trim.a > 0 ? look.trim : Color{0.25f, 0.22f, 0.2f, 1};
+  std::string name = std::string("plank_kind_") + std::to_string(kind);
+  RegisterIcon(name, {
+                         rect(0.04f, 0.70f, 0.96f, 0.94f, board, 1.25f),
+                         rect(0.04f, 0.38f, 0.96f, 0.62f, board, 1.05f),
+                         rect(0.04f, 0.06f, 0.96f, 0.30f, board, 0.85f),
+                         rect(0.16f, 0.02f, 0.24f, 0.98f, trim, 1),
+                         rect(0.76f, 0.02f, 0.84f, 0.98f, trim, 1),
+                     });
+  return name;
 }
 
 }  // namespace
@@ -160,7 +184,7 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
   for (int kind = 0; kind < PlankKindCount; ++kind) {
     game::Planks entry;
     entry.plankTemplate = BuildPlankTemplate(world, kind);
-    entry.image = "hud_planks";
+    entry.image = RegisterKindIcon(kind);
     kinds.planks.push_back(entry);
   }
 
@@ -199,14 +223,21 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
   scroll.content = content.GetComponent<UiRect>();
 
   // The row template: icon, name, price, and the buy and select buttons.
+  // Placed from the content's top-left corner; five rows of 110 fit the
+  // 600 of the list below its 15 of top margin.
   GameObject& row = world.CreateTemplate("PlankRow");
   UiRect& rowRect = row.AddComponent<UiRect>();
-  rowRect.sizeDelta = {780, 130};
-  row.AddComponent<Image>().color = Color{0.18f, 0.18f, 0.2f, 1};
+  rowRect.anchorMin = rowRect.anchorMax = {0, 1};
+  rowRect.sizeDelta = {780, 110};
+  // The row's face leaves a thin gap to the next row.
+  GameObject& back = world.CreateObject("Back", &row);
+  UiRect& backRect = back.AddComponent<UiRect>();
+  backRect.Stretch();
+  backRect.sizeDelta = {0, -8};
+  back.AddComponent<Image>().color = Color{0.2f, 0.2f, 0.23f, 1};
   game::GUIPlanksCollector& collector = row.AddComponent<game::GUIPlanksCollector>();
-  GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {20, 0}, {100, 100});
+  GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {112, 56});
   Image& iconImage = icon.AddComponent<Image>();
-  iconImage.color = Amber;
   Text& name = Line(world, row, "Name", {0, 0.5f}, {140, 18}, {400, 56}, 40, Color::White(), TextAnchor::MiddleLeft);
   Text& price = Line(world, row, "Price", {0, 0.5f}, {140, -30}, {300, 48}, 36, Amber, TextAnchor::MiddleLeft);
   Button& buy = RowButton(world, row, "BuyButton", {-20, 0}, "$");

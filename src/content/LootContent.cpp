@@ -214,7 +214,7 @@ game::SkinsShop& BuildSkinsShop(World& world, const GameInterface& hud) {
   builder.canvas = Ref<UiRect>(list.GetComponent<UiRect>());
   builder.skinItem = Ref<UiRect>(RowTemplate(world).GetComponent<UiRect>());
 
-  GameObject& close = Rect(world, window, "CloseButton", {0.5f, 0}, {0.5f, 0}, {0, 24}, {320, 80});
+  GameObject& close = Rect(world, window, "CloseButton", {0.5f, 0}, {0.5f, 0}, {0, 12}, {320, 72});
   Fill(close, Color{0.3f, 0.27f, 0.2f, 1}, true);
   Button& closeButton = close.AddComponent<Button>();
   Line(world, close, "Label", {0.5f, 0.5f}, {0, 0}, {300, 70}, 40, Amber, TextAnchor::MiddleCenter)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ButtonShade.h"
 #include "content/GameInterface.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
@@ -56,12 +57,15 @@ GameObject& LabelledButton(World& world, GameObject& parent, const std::string& 
   o.AddComponent<Image>().color = Face;
   o.AddComponent<Button>();
   Line(world, o, labelName, {0.5f, 0.5f}, {0, 0}, {size.x - 10, size.y - 10}, 30, Amber).text = label;
+  o.AddComponent<ButtonShade>();
   return o;
 }
 
-// A row template: icon, name and count, for weapons an ammunition line, then
-// the buy, one-unit and Use buttons.
-UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
+// A row template: icon and name, for weapons an ammunition line, for usable
+// items the count, and the buy button. Inventory rows add the one-unit and
+// Use buttons; a shop row offers only the purchase, since a magazine or the
+// Use button of an item not owned would act on a weapon the player lacks.
+UiRect& RowTemplate(World& world, const std::string& name, bool weapon, bool inventory) {
   GameObject& row = world.CreateTemplate(name);
   UiRect& rect = row.AddComponent<UiRect>();
   rect.sizeDelta = {400, 120};
@@ -70,13 +74,17 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon) {
   game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
   Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
   collector._icon = icon;
-  collector._name = Line(world, row, "Name", {0, 0.5f}, {116, 28}, {150, 44}, 22, Color::White(), TextAnchor::MiddleLeft);
-  collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
+  // One line for the name: the longest item names fit beside the buy button.
+  Text& itemName = Line(world, row, "Name", {0, 0.5f}, {114, 28}, {164, 44}, 19, Color::White(), TextAnchor::MiddleLeft);
+  itemName.wrap = false;
+  collector._name = itemName;
+  if (!weapon) collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
   if (weapon)
     collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {116, -22}, {150, 40}, 22, Amber, TextAnchor::MiddleLeft);
-  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {120, 52}, "$", "BuyPrice");
-  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {120, 52}, "$", "UnitPrice");
-  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-132, -30}, {70, 40}, "Use");
+  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {112, 52}, "$", "BuyPrice");
+  if (!inventory) return rect;
+  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {112, 52}, "$", "UnitPrice");
+  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-126, -30}, {70, 40}, "Use");
   return rect;
 }
 
@@ -125,13 +133,15 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   Line(world, window, "InventoryText", {0.5f, 1}, {215, -50}, {406.5f, 80}, 52, Amber).text =
       game::MultiLanguages::Text(game::TextKey::INVENTORY);
 
-  UiRect& weaponRow = RowTemplate(world, "WeaponShopWeaponRow", true);
-  UiRect& usableRow = RowTemplate(world, "WeaponShopUsableRow", false);
   game::GUIShopItemLoader& shopList =
-      ItemList<game::GUIShopItemLoader>(world, window, "ShopList", -215, weaponRow, usableRow);
+      ItemList<game::GUIShopItemLoader>(world, window, "ShopList", -215,
+                                        RowTemplate(world, "WeaponShopWeaponRow", true, false),
+                                        RowTemplate(world, "WeaponShopUsableRow", false, false));
   // Rewarded money rebuilds the shop list, so rows the money now covers come on.
   for (game::Test* reward : world.FindObjectsOfType<game::Test>()) reward->gUIShopItemLoader = shopList;
-  ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215, weaponRow, usableRow);
+  ItemList<game::GUIPlayerItemLoader>(world, window, "InventoryList", 215,
+                                      RowTemplate(world, "InventoryWeaponRow", true, true),
+                                      RowTemplate(world, "InventoryUsableRow", false, true));
 
   GameObject& close = LabelledButton(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {200, 90},
                                      game::MultiLanguages::Text(game::TextKey::CLOSE), "CloseText");

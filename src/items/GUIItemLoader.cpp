@@ -64,8 +64,6 @@ void GUIItemLoader::AddItemToRaw(ItemCollector* entry) {
   copy.transform().SetLocalRotation(Quaternion::Identity());
   const Vector2 at{RowX, -(h * static_cast<float>(numItem) + h * 0.5f + TopGap)};
   copy.transform().SetLocalPosition({at.x, at.y, 0});
-  // A fresh copy is laid out from its anchored position, not its transform.
-  if (rect) rect->anchoredPosition = at;
   copy.transform().SetLocalScale({1, 1, 1});
   ++numItem;
   area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) - AreaSlack};

@@ -161,7 +161,8 @@ TEST_F(LevelEntryTest, LevelDoorOffersOnlyAClosedDoorOutsideTheTutorial) {
 
 TEST_F(LevelEntryTest, DeathVolumeKillsAtFullHealth) {
   auto* health = player_->GetComponent<game::DamageManager>();
-  if (!health) GTEST_SKIP() << "the scene's player has no health component yet";
+  ASSERT_NE(health, nullptr);
+  ASSERT_EQ(health->currentHP, health->maxHP);
   On<game::DeathCollider>("DeathVolume_2").OnStart();
   On<game::DeathCollider>("DeathVolume_2").OnTriggerEnter(PlayerCollider());
   Frames(1);
@@ -336,6 +337,27 @@ TEST_F(PlankKindsTest, BuyingAtExactlyThePriceAndTheRowButtons) {
   kinds.SetCurrentPlank(0);
   Frames(1);
   EXPECT_TRUE(row1->useButton->interactable);
+}
+
+// The panel's rows are copies placed through their transforms: each shows
+// below the one before, and all five inside the list's visible area.
+TEST_F(PlankKindsTest, ShopRowsStackInsideTheList) {
+  auto& list = On<game::GUIPlanksShop>("PlankShopPanel/Window/List");
+  Named("PlankShopPanel").SetActive(true);
+  Frames(2);
+  ASSERT_EQ(list.numItem, 5);
+  UiSystem::Current()->Layout();
+  const UiRectArea view = On<UiRect>("PlankShopPanel/Window/List").area();
+  const Transform& content = Named("PlankShopPanel/Window/List/Content").transform();
+  ASSERT_EQ(content.childCount(), 5);
+  float above = view.yMax;
+  for (int i = 0; i < 5; ++i) {
+    const UiRectArea& row = content.GetChild(i)->gameObject().GetComponent<UiRect>()->area();
+    EXPECT_LE(row.yMax, above + 1e-3) << i;
+    EXPECT_GE(row.yMin, view.yMin - 1e-3) << i;
+    EXPECT_NEAR(row.center().x, view.center().x, 1) << i;
+    above = row.yMin;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
@@ -187,6 +188,64 @@ TEST_F(WeaponShopTest, PurchaseMovesTheTutorialOnlyAtStageSix) {
     EXPECT_EQ(game_->tutorialStageSwitch, stage == 6) << stage;
     EXPECT_EQ(PrefStore::Current().GetInt("NeedTutorial"), stage == 6 ? 0 : 1) << stage;
   }
+}
+
+// The shop list on a canvas: rows of height 100 stack downwards from the
+// content's top-left corner, and a bought item's row leaves at the next frame.
+TEST_F(WeaponShopTest, ShopListStacksRowsAndDropsABoughtOne) {
+  rifle_->priceItem = 150;
+  game_->playerMoney = 1000;
+  auto system = std::make_unique<platform::UiSystem>();
+  platform::UiSystem& ui = *system;
+  world_.AddSystem(std::move(system));
+  GameObject& canvas = world_.CreateObject("Canvas");
+  canvas.AddComponent<platform::Canvas>();
+  canvas.AddComponent<platform::UiRect>();
+  GameObject& list = world_.CreateObject("ShopList", &canvas);
+  list.AddComponent<platform::UiRect>().sizeDelta = {406.5f, 600};
+  GameObject& content = world_.CreateObject("Content", &list);
+  auto& area = content.AddComponent<platform::UiRect>();
+  area.anchorMin = area.anchorMax = area.pivot = {0, 1};
+  area.sizeDelta = {406.5f, 600};
+  GameObject& row = world_.CreateTemplate("Row");
+  auto& rowRect = row.AddComponent<platform::UiRect>();
+  rowRect.anchorMin = rowRect.anchorMax = {0, 1};
+  rowRect.sizeDelta = {400, 100};
+  row.AddComponent<GUIItemCollector>();
+  auto& loader = list.AddComponent<game::GUIShopItemLoader>();
+  loader.canvas = area;
+  loader.inventoryWeaponItem = rowRect;
+  loader.inventoryUsableItem = rowRect;
+
+  // Ten rows, built straight from the entry: the last sits at -955 and the
+  // content area is 750 high.
+  for (int i = 0; i < 10; ++i) loader.AddItemToRaw(Entry(13));
+  ui.Layout();
+  ASSERT_EQ(content.transform().childCount(), 10);
+  EXPECT_EQ(loader.numItem, 10);
+  EXPECT_FLOAT_EQ(area.sizeDelta.y, 750);
+  const platform::Transform& last = *content.transform().GetChild(9);
+  EXPECT_FLOAT_EQ(last.localPosition().x, 203.25f);
+  EXPECT_FLOAT_EQ(last.localPosition().y, -955);
+  // Laid out where they were put: one under the other, none on another.
+  const float top = area.area().yMax;
+  for (int i = 0; i < 10; ++i) {
+    const platform::UiRectArea& a = content.transform().GetChild(i)->gameObject().GetComponent<platform::UiRect>()->area();
+    EXPECT_NEAR(a.yMax, top - 5 - 100 * i, 1e-3) << i;
+    EXPECT_NEAR(a.height(), 100, 1e-3) << i;
+  }
+
+  // The list proper: only the rifle is not owned; buying it empties the list.
+  loader.UpdateGUIShop();
+  world_.RunFrame(Frame);
+  ASSERT_EQ(loader.numItem, 1);
+  GUIItemCollector* rifleRow = content.transform().GetChild(0)->gameObject().GetComponent<GUIItemCollector>();
+  ASSERT_NE(rifleRow, nullptr);
+  rifleRow->BuyWeapon(Entry(13));
+  EXPECT_EQ(loader.numItem, 1) << "the list rebuilds on the next frame, not at once";
+  world_.RunFrame(Frame);
+  EXPECT_EQ(loader.numItem, 0);
+  EXPECT_EQ(game_->playerMoney, 850);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ void UiSystem::LayoutTree(GameObject& object, const UiRectArea& parentArea, Vect
   if (UiRect* rect = Find<UiRect>(object)) {
     Transform& t = object.transform();
     Vector2 local{t.localPosition().x, t.localPosition().y};
-    if (rect->laidOut_ && Finite(local) && (local.x != rect->writtenLocal_.x || local.y != rect->writtenLocal_.y))
+    auto differs = [](Vector2 a, Vector2 b) { return a.x != b.x || a.y != b.y; };
+    if (rect->laidOut_ && Finite(local) && differs(local, rect->writtenLocal_))
       rect->anchoredPosition += local - rect->writtenLocal_;  // code moved the widget's transform
     const float pw = parentArea.width(), ph = parentArea.height();
     float ax0 = parentArea.xMin + rect->anchorMin.x * pw, ax1 = parentArea.xMin + rect->anchorMax.x * pw;
@@ -103,13 +104,19 @@ void UiSystem::LayoutTree(GameObject& object, const UiRectArea& parentArea, Vect
     float width = std::max(0.0f, ax1 - ax0 + rect->sizeDelta.x);
     float height = std::max(0.0f, ay1 - ay0 + rect->sizeDelta.y);
     Vector2 reference{ax0 + (ax1 - ax0) * rect->pivot.x, ay0 + (ay1 - ay0) * rect->pivot.y};
-    pivotPoint = reference + rect->anchoredPosition;
     // The content of a scroll list moves up as the list scrolls down.
     if (Transform* parent = t.parent())
       if (ScrollList* list = Find<ScrollList>(parent->gameObject()); list && list->content.Get() == rect) {
         float overflow = height - parentArea.height();
-        if (overflow > 0) pivotPoint.y += list->scrollPosition * overflow;
+        if (overflow > 0) reference.y += list->scrollPosition * overflow;
       }
+    // A fresh copy whose transform was moved since it was copied was placed
+    // through its transform: the transform holds the pivot relative to the
+    // parent's pivot, so that is where it goes.
+    if (!rect->laidOut_ && rect->copied_ && Finite(local) && differs(local, rect->copiedLocal_))
+      rect->anchoredPosition = local - (reference - parentPivot);
+    rect->copied_ = false;
+    pivotPoint = reference + rect->anchoredPosition;
     area = {pivotPoint.x - width * rect->pivot.x, pivotPoint.y - height * rect->pivot.y,
             pivotPoint.x + width * (1 - rect->pivot.x), pivotPoint.y + height * (1 - rect->pivot.y)};
     rect->area_ = area;

@@ -7,6 +7,21 @@
 
 namespace platform {
 
+UiRect::UiRect(const UiRect& other)
+    : Component(other),
+      anchorMin(other.anchorMin),
+      anchorMax(other.anchorMax),
+      pivot(other.pivot),
+      anchoredPosition(other.anchoredPosition),
+      sizeDelta(other.sizeDelta),
+      area_(other.area_),
+      copied_(true) {
+  // Copies are only made of rectangles on objects (Instantiate), whose
+  // transform the copy takes over unchanged.
+  Vector3 local = other.transform().localPosition();
+  copiedLocal_ = {local.x, local.y};
+}
+
 void UiRect::Reflect(Reflector<UiRect>& r) {
   r.Field("anchorMin", &UiRect::anchorMin)
       .Field("anchorMax", &UiRect::anchorMax)

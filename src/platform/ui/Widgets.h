@@ -38,6 +38,13 @@ struct UiRectArea {
 class UiRect : public Component {
   SKORRIN_COMPONENT(UiRect)
  public:
+  UiRect() = default;
+  /// A copy (Instantiate) starts un-laid-out and remembers the transform
+  /// position it was copied with, so its first layout can tell whether code
+  /// placed it through its transform or through `anchoredPosition`.
+  UiRect(const UiRect& other);
+  UiRect& operator=(const UiRect&) = delete;
+
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
@@ -66,6 +73,8 @@ class UiRect : public Component {
   UiRectArea area_;
   Vector2 writtenLocal_{};  // the Transform position layout last wrote
   bool laidOut_ = false;
+  bool copied_ = false;     // a copy not laid out yet
+  Vector2 copiedLocal_{};   // the Transform position it was copied with
 };
 
 class Canvas : public Component {

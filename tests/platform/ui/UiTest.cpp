@@ -100,6 +100,75 @@ TEST_F(UiTest, AnchorsPivotAndSizePlaceRectanglesAndTheirTransforms) {
   EXPECT_NEAR(ui->scale(), 2.0f / 3.0f, 1e-5);
 }
 
+// Rows copied from a template are placed either through their transform (the
+// pivot relative to the parent's pivot) or through their anchored position,
+// before their first layout; either way they show where they were put.
+TEST_F(UiTest, FreshCopiesShowWhereTheirTransformOrAnchoredPositionPutThem) {
+  // A list content with its pivot at its top-left corner, and a row whose
+  // anchors sit on that corner, as the shop lists have them.
+  GameObject& content = Widget("Content", {-300, 200}, {400, 600});
+  UiRect& area = *content.GetComponent<UiRect>();
+  area.anchorMin = area.anchorMax = area.pivot = {0, 1};
+  GameObject& row = world.CreateTemplate("Row");
+  UiRect& rowRect = row.AddComponent<UiRect>();
+  rowRect.anchorMin = rowRect.anchorMax = {0, 1};
+  rowRect.anchoredPosition = {7, -7};  // the template's own place, which copies must not keep
+  rowRect.sizeDelta = {400, 100};
+  GameObject& label = world.CreateObject("Label", &row);
+  label.AddComponent<UiRect>().anchoredPosition = {0, 20};
+  label.GetComponent<UiRect>()->sizeDelta = {50, 20};
+  ui->Layout();
+  const UiRectArea top = area.area();
+
+  // An in-scene row that has been laid out already, copied into the list too.
+  GameObject& laidOutRow = Widget("SceneRow", {300, 300}, {400, 100});
+  ui->Layout();
+
+  struct Case {
+    const GameObject* original;
+    bool byTransform, byAnchor;
+    Vector2 at;
+  };
+  const Case cases[] = {
+      {&row, true, false, {200, -50}},
+      {&row, false, true, {200, -150}},
+      {&row, true, true, {200, -250}},
+      {&laidOutRow, true, false, {200, -350}},
+      {&laidOutRow, false, true, {200, -450}},
+  };
+  std::vector<GameObject*> copies;
+  for (const Case& c : cases) {
+    GameObject& copy = world.Instantiate(*c.original, &content);
+    UiRect& r = *copy.GetComponent<UiRect>();
+    r.anchorMin = r.anchorMax = {0, 1};
+    if (c.byTransform) copy.transform().SetLocalPosition({c.at.x, c.at.y, 0});
+    if (c.byAnchor) r.anchoredPosition = c.at;
+    copies.push_back(&copy);
+  }
+  // An untouched copy keeps the template's anchored position.
+  GameObject& untouched = world.Instantiate(row, &content);
+  ui->Layout();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    SCOPED_TRACE(i);
+    const UiRectArea& a = copies[i]->GetComponent<UiRect>()->area();
+    EXPECT_NEAR(a.center().x, top.xMin + cases[i].at.x, 1e-3);
+    EXPECT_NEAR(a.center().y, top.yMax + cases[i].at.y, 1e-3);
+    EXPECT_NEAR(a.height(), 100, 1e-3);
+  }
+  const UiRectArea& kept = untouched.GetComponent<UiRect>()->area();
+  EXPECT_NEAR(kept.center().x, top.xMin + 7, 1e-3);
+  EXPECT_NEAR(kept.center().y, top.yMax - 7, 1e-3);
+  // The copied children follow their row.
+  const UiRectArea& first = copies[0]->GetComponent<UiRect>()->area();
+  const UiRectArea& inner = copies[0]->transform().GetChild(0)->gameObject().GetComponent<UiRect>()->area();
+  EXPECT_NEAR(inner.center().y, first.center().y + 20, 1e-3);
+
+  // After the first layout, moving the copy's transform still moves it.
+  copies[1]->transform().SetLocalPosition(copies[1]->transform().localPosition() + Vector3{0, -1000, 0});
+  ui->Layout();
+  EXPECT_NEAR(copies[1]->GetComponent<UiRect>()->area().center().y, top.yMax - 1150, 1e-3);
+}
+
 TEST_F(UiTest, ClicksReachTheTopmostButtonOnlyWhereGroupsAllow) {
   int under = 0, over = 0;
   ButtonAt("Under", {0, 0}, under);
