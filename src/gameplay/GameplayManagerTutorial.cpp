@@ -97,12 +97,10 @@ platform::Sequence GameplayManager::ShowMessage(std::string message, float time,
       co_return;
     }
     const platform::Vector3 at = position->transform().position();
-    GameObject& text = world.Instantiate(*flyText, at, canvas->transform().rotation(), canvas);
-    // A new widget takes its place from its rectangle at its first layout.
-    if (auto* rect = text.GetComponent<platform::UiRect>()) {
-      const platform::Vector3 local = canvas->transform().InverseTransformPoint(at);
-      rect->anchoredPosition = {local.x, local.y};
-    }
+    // Under the HUD when there is one, so the panels (pause menu, shops) draw over it.
+    GameObject* parent = world.Find("PlayerHUD");
+    if (!parent) parent = canvas;
+    GameObject& text = world.Instantiate(*flyText, at, canvas->transform().rotation(), parent);
     if (auto* line = text.GetComponent<platform::Text>()) line->text = message;
     co_return;
   }
