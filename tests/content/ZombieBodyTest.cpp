@@ -20,7 +20,10 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderApp.h"
 #include "platform/store/PrefStore.h"
 #include "weapons/ArmControllerScript.h"
 
@@ -35,19 +38,30 @@ constexpr double Frame = 1.0 / 60.0;
 constexpr float Eye = 1.65f;  // the player's camera height
 constexpr int Damage = 25;
 
-// One animated zombie of the game at the origin facing +z, the player far
-// behind it, and a rifle whose ray starts wherever the test puts it.
+// Zombies of the game at the origin facing +z (one standing at a time) on a
+// floor, the player far behind them, and a rifle whose ray starts wherever
+// the test puts it.
 class ZombieBodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::PrefStore::Current().Close();
     platform::PrefStore::Current().Open(dir_ / "prefs.sqlite");
     platform::Random::Seed(3);
+    platform::PhysicsSystem::Of(world_);
+    platform::AddHeadlessRenderSystem(world_, {320, 180});
     world_.AddSystem(std::make_unique<platform::AnimationSystem>(world_));
     world_.BeginBuild();
+    GameObject& floor = world_.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<platform::BoxCollider>().size = {60, 1, 60};
     GameObject& player = world_.CreateObject("Player");
     player.SetTag("Player");
     player.transform().SetPosition({0, 0, -60});  // out of notice: the zombie stands
+    // A watching camera: a dead body in view stays in the scene.
+    GameObject& eye = world_.CreateObject("Watcher");
+    eye.transform().SetPosition({0, 6, 12});
+    eye.transform().SetRotation(platform::Quaternion::LookRotation(Vector3{0, -6, -12}));
+    eye.AddComponent<platform::Camera>().fieldOfView = 90;
     // A walker, a lanky runner, the glowing one and the bulky thrower.
     for (int type : {0, 1, 10, 12})
       zombies_.push_back(&content::BuildZombie(world_, nullptr, "Zombie" + std::to_string(type), 1, type));
@@ -144,6 +158,49 @@ TEST_F(ZombieBodyTest, HeadShotsLandOnTheHeadAndBodyShotsOnTheBody) {
         }
       }
     }
+  }
+}
+
+// The death-impulse record decides the fall: a bullet's push carries the body
+// along the bullet, an explosion's throws it away from the centre with lift.
+TEST_F(ZombieBodyTest, TheDeadFallAlongTheBulletOrAwayFromTheBlast) {
+  struct Case {
+    const char* name;
+    bool explosion;
+    Vector3 vector;     // the bullet's force, or the blast's centre
+    Vector3 expected;   // the horizontal way the body must go
+  };
+  const Case cases[] = {
+      {"bullet along +x", false, {10000, 0, 0}, {1, 0, 0}},
+      {"bullet along -z", false, {0, 0, -10000}, {0, 0, -1}},
+      {"blast from -x", true, {-2, 0.5f, 0}, {1, 0, 0}},
+      {"blast from +z", true, {0, 0.5f, 2}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(*zombies_[0]);
+    health_->RestartZombie();
+    world_.RunFrame(Frame);
+    auto* ragdoll = zombie_->GetComponent<RagdollZombie>();
+    ASSERT_FALSE(ragdoll->isRagdolled());
+    const Vector3 before = ragdoll->spineBody()->position();
+    // The record a weapon or an explosion writes before the killing damage.
+    health_->damageExplosion = c.explosion;
+    health_->damageForce = c.explosion ? Vector3::Zero() : c.vector;
+    if (c.explosion) {
+      health_->explosionForce = 4000;
+      health_->explosionPosition = c.vector;
+      health_->explosionRadius = 12.5f;
+    }
+    health_->ApplyDamage(health_->currentHP);
+    RunSeconds(1);
+    ASSERT_TRUE(health_->isDead);
+    EXPECT_TRUE(ragdoll->isRagdolled());
+    const Vector3 moved = ragdoll->spineBody()->position() - before;
+    EXPECT_GT(Vector3::Dot(moved, c.expected), 0.4f) << "the body goes the record's way";
+    EXPECT_LT(std::abs(Vector3::Dot(moved, Vector3::Cross(c.expected, Vector3::Up()))), 0.3f) << "and not sideways";
+    EXPECT_LT(ragdoll->spineBody()->position().y, before.y - 0.3f) << "it falls";
+    zombie_->transform().SetPosition({0, 0, 0});
   }
 }
 
