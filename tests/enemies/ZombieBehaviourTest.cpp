@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,32 @@ TEST_F(ZombieBehaviourTest, HeldAtABarricadeItHammersThePlanksThenResumesTheChas
   const float before = ZombieAt().z;
   RunSeconds(2);
   EXPECT_GT(ZombieAt().z, before + 0.5f) << "walking on to the player";
+}
+
+// The type table: a wandering zombie draws from 0 and its chase set, a
+// chasing one from the chase set only; types without one (4 to 9, unknown
+// types) keep standing.
+TEST(SmartZombieStates, DrawsComeFromTheTypeTable) {
+  struct Case {
+    int type;
+    std::set<int> chase;
+  };
+  const Case cases[] = {{0, {1, 2}}, {1, {3}}, {2, {1, 2}}, {3, {5}}, {4, {}}, {9, {}},
+                        {10, {2}}, {11, {1}}, {12, {3}}, {13, {}}, {-1, {}}};
+  platform::Random::Seed(2);
+  platform::World world;
+  SmartZombieAI& ai = world.CreateObject("Zombie").AddComponent<SmartZombieAI>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::set<int> wander = c.chase, idle, chasing;
+    wander.insert(0);
+    for (int i = 0; i < 200; ++i) {
+      idle.insert(ai.ZombieState(c.type, true));
+      chasing.insert(ai.ZombieState(c.type, false));
+    }
+    EXPECT_EQ(idle, wander);
+    EXPECT_EQ(chasing, c.chase.empty() ? std::set<int>{0} : c.chase);
+  }
 }
 
 }  // namespace
