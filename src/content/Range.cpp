@@ -7,6 +7,7 @@
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
+#include "gameplay/EnemySpawner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
@@ -33,8 +34,7 @@ GameObject& Block(World& world, GameObject& parent, const char* name, Vector3 ce
 }
 
 // Weapons and items: the player's items, a target of every surface, and two
-// zombies at the far end whose body capsules end below the head, so that a
-// shot at the head meets the head collider.
+// zombies standing at the far end.
 void BuildRangeWeapons(World& world, GameObject& root, const PlayerRig& rig, GameObject& canvas) {
   BuildPlayerHealth(world, *rig.player, canvas);
   BuildPlayerItems(world, rig, canvas);
@@ -43,11 +43,29 @@ void BuildRangeWeapons(World& world, GameObject& root, const PlayerRig& rig, Gam
     GameObject& zombie = BuildZombie(world, &root, "RangeZombie_" + std::to_string(i), 1, 0);
     zombie.transform().SetLocalPosition({-2.0f + 4.0f * static_cast<float>(i), 0, 4.0f});
     zombie.transform().SetLocalRotation(Quaternion::Euler({0, 180, 0}));
-    if (auto* body = zombie.GetComponent<CapsuleCollider>()) {
-      body->height = 1.6f;
-      body->center = {0, 0.8f, 0};
-    }
     zombie.SetActive(true);
+  }
+}
+
+// A spawner at the far end with a walker, a runner and a thrower, idle until
+// switched on (`set Spawner_Range:EnemySpawner.onActive true`); with no wave
+// cycle here it keeps up to its pool alive.
+void BuildRangeSpawner(World& world, GameObject& root) {
+  GameObject& point = world.CreateObject("Spawner_Range", &root);
+  point.transform().SetLocalPosition({0, 0.5f, 7.5f});
+  point.transform().SetLocalScale({6, 1, 2});
+  point.SetTag("EnemySpawner");
+  point.SetLayer(2);
+  game::EnemySpawner& spawner = point.AddComponent<game::EnemySpawner>();
+  spawner.onActive = false;
+  spawner.timeSpawn = 2;
+  spawner.maxObject = 3;
+  GameObject& pool = world.CreateObject("Spawner_Range_Zombies", &root);
+  int i = 0;
+  for (int type : {0, 1, 12}) {
+    GameObject& zombie = BuildZombie(world, &pool, "Spawner_Range_Zombie_" + std::to_string(i++), 1, type);
+    zombie.transform().SetPosition(point.transform().position());
+    spawner.enemyObjects.emplace_back(&zombie);
   }
 }
 
@@ -114,6 +132,7 @@ void BuildRange(World& world) {
   const ExplosiveTemplates explosives = BuildExplosives(world);
   BuildFlashbangEffect(world, rig, canvas);
   BuildRangeWeapons(world, root, rig, canvas);
+  BuildRangeSpawner(world, root);
   BuildArsenal(world, rig, explosives);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);

@@ -208,15 +208,20 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
 
   GameObject& root = world.CreateObject(name, parent);
   root.SetTag("Enemy");
+  // The body's capsule ends below the neck: the "Head" capsule above it is
+  // the only collider a shot at the head can meet first, from any side, also
+  // while the head leans forward over the chest. The agent keeps the full height.
+  const float hipHeight = look.legs ? 0.95f * h : 0.25f;
+  const float neckHeight = hipHeight + 0.1f + 0.62f * h;  // the "Head" bone's pivot (hips, spine, chest)
   CapsuleCollider& capsule = root.AddComponent<CapsuleCollider>();
   capsule.radius = 0.3f * w;
-  capsule.height = look.legs ? 1.8f * h : 0.6f;
+  capsule.height = look.legs ? neckHeight - 0.1f : 0.6f;
   capsule.center = {0, capsule.height / 2, 0};
   Rigidbody& rootBody = root.AddComponent<Rigidbody>();
   rootBody.isKinematic = true;
   NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
   agent.radius = 0.35f * w;
-  agent.height = capsule.height;
+  agent.height = look.legs ? 1.8f * h : 0.6f;
   agent.angularSpeed = 240;
   root.AddComponent<Animator>().SetController(ZombieController());
   AudioSource& voice = root.AddComponent<AudioSource>();
@@ -225,7 +230,6 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
 
   // The body: a child named after the zombie, then the bones of the skeleton.
   GameObject& body = world.CreateObject(name, &root);
-  const float hipHeight = look.legs ? 0.95f * h : 0.25f;
   GameObject& hips = Bone(world, body, "Hips", {0, hipHeight, 0}, {0.34f * w, 0.18f, 0.2f * w}, {0, 0, 0},
                           m.trousers, false, 10);
   GameObject& spine = Bone(world, hips, "Spine_jnt", {0, 0.1f, 0}, {0.32f * w, 0.28f * h, 0.2f * w},

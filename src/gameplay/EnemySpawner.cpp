@@ -23,12 +23,19 @@ void EnemySpawner::DrawIndex() {
 }
 
 void EnemySpawner::OnStart() {
-  DrawIndex();
+  // A spawner that starts switched off draws its first zombie when it is
+  // first switched on: until it works it takes nothing from the random sequence.
+  if (onActive) DrawIndex();
+  else indexPending_ = true;
   timetemp = platform::Time::time();
 }
 
 void EnemySpawner::OnUpdate() {
   if (!onActive) return;
+  if (indexPending_) {
+    indexPending_ = false;
+    DrawIndex();
+  }
   if (!gameManager) gameManager = GameplayManager::instantiate.Get();
   if (allObject >= 1 && currentObject >= allObject) return;
   ObjectExistCheck();
@@ -36,7 +43,12 @@ void EnemySpawner::OnUpdate() {
   if (enemyObjects[static_cast<size_t>(indexSpawn)].IsNullOrMarked() || objectsNumber >= maxObject) return;
   if (!(platform::Time::time() > timetemp + timeSpawn + timeDelay)) return;
   GameplayManager* manager = gameManager.Get();
-  if (!manager) return;
+  if (!manager) {
+    // Outside a wave cycle (a development scene without a gameplay manager)
+    // only maxObject and allObject bound the spawns.
+    SpawnNewObject();
+    return;
+  }
   const int kind = spawnLevel - 1;
   if (kind < 0 || static_cast<size_t>(kind) >= manager->zombiesCount.size()) {
     if (platform::Log::Once("EnemySpawner.kind" + std::to_string(spawnLevel)))

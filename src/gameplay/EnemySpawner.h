@@ -4,6 +4,9 @@
 // one back every `timeSpawn` seconds at a random point of its area on the
 // ground, never more alive of its kind than the wave still has to kill.
 //
+// In a scene without a gameplay manager (the development range) there is no
+// count to keep to: maxObject and allObject alone bound the spawns.
+//
 // The spawn area is the rectangle of the object's position and its horizontal
 // local scale. Zombie objects are held as Refs: a destroyed one stops the
 // spawner once it is the chosen one. Main thread only.
@@ -53,6 +56,7 @@ class EnemySpawner : public platform::Component {
 
  private:
   void DrawIndex();
+  bool indexPending_ = false;  // started switched off: the first index is drawn once on
 };
 
 }  // namespace game

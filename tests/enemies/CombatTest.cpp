@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "balance/BalanceSettings.h"
 #include "enemies/DamageManager.h"
@@ -52,6 +54,7 @@ class CombatTest : public ::testing::Test {
     manager_->StopAllSequences();
   }
   void TearDown() override {
+    platform::PrefStore::Current().SetWriteObserver({});
     world_.Clear();
     platform::PrefStore::Current().Close();
     game::BalanceSettings::ResetForTest();
@@ -61,8 +64,26 @@ class CombatTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world_.RunFrame(Frame);
   }
 
+  // Every key written to the store from now on, in order.
+  void WatchWrites() {
+    writes_.clear();
+    platform::PrefStore::Current().SetWriteObserver([this](std::string_view key) { writes_.emplace_back(key); });
+  }
+  // A running wave of level 1 with `kind1` zombies of kind 1 to kill.
+  void RunningWave(int kind1) {
+    manager_->currentLevel = 1;
+    manager_->currentWave = 4;
+    manager_->StartGame();
+    manager_->needStartWave = true;
+    world_.RunFrame(Frame);
+    ASSERT_TRUE(manager_->isWave);
+    manager_->zombiesCount = {kind1, 0, 0};
+    zombieHealth_->RestartZombie();
+  }
+
   testing_support::TempDir dir_;
   platform::World world_;
+  std::vector<std::string> writes_;
   GameplayManager* manager_ = nullptr;
   platform::Text* timer_ = nullptr;
   platform::CanvasGroup* red_ = nullptr;
@@ -159,6 +180,47 @@ TEST_F(CombatTest, HealingStopsAtFullHealth) {
   EXPECT_FLOAT_EQ(playerHealth_->currentHP, 100);
   playerHealth_->currentHP = 0;
   EXPECT_FALSE(playerHealth_->HealPlayer(25));
+}
+
+TEST_F(CombatTest, ASurvivedWaveStoresMoneyKillsAndScoreThenTheWave) {
+  RunningWave(1);
+  manager_->playerMoney = 40;
+  WatchWrites();
+  zombieHealth_->ApplyDamage(1000);
+  world_.RunFrame(Frame);
+  world_.RunFrame(Frame);
+  ASSERT_TRUE(zombieHealth_->isDead);
+  EXPECT_FALSE(manager_->isWave);
+  EXPECT_EQ(manager_->currentWave, 5);
+  const std::vector<std::string> expected{"PlayerMoney", "KillCount", "PlayerScore", "CurrentWave",
+                                          "ZombieKillCountWave"};
+  EXPECT_EQ(writes_, expected);
+  using platform::Prefs::GetInt;
+  EXPECT_EQ(GetInt("PlayerMoney"), manager_->playerMoney);
+  EXPECT_GE(manager_->playerMoney, 40);  // the kill's reward, 0..19, is in it
+  EXPECT_EQ(GetInt("KillCount"), 1);
+  EXPECT_EQ(GetInt("PlayerScore"), manager_->playerScore);
+  EXPECT_EQ(GetInt("CurrentWave"), 5);
+}
+
+// The player's death in a wave stores the death and nothing of the wave's
+// progress, and the death is counted once however long the body lies there.
+TEST_F(CombatTest, ADeathDuringAWaveStoresOnlyTheDeathOnce) {
+  RunningWave(2);
+  zombieHealth_->ApplyDamage(1000);  // one kill of the wave: kept in memory only
+  world_.RunFrame(Frame);
+  ASSERT_EQ(manager_->killCount, 1);
+  WatchWrites();
+  playerHealth_->ApplyDamage(10000);
+  playerHealth_->ApplyDamage(10000);
+  RunSeconds(6);
+  EXPECT_TRUE(playerHealth_->isDead);
+  EXPECT_FALSE(manager_->isWave);
+  const std::vector<std::string> expected{"SessionDeathNumber", "PlayerDead"};
+  EXPECT_EQ(writes_, expected);
+  using platform::Prefs::GetInt;
+  EXPECT_EQ(GetInt("SessionDeathNumber"), 1);
+  EXPECT_EQ(GetInt("PlayerDead"), 1);
 }
 
 TEST(SmartZombieAI, RadiationBands) {

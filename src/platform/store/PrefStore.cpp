@@ -323,6 +323,7 @@ void PrefStore::SetInt(std::string_view key, int32_t value) { Set(key, Value(val
 void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, Value(std::string(value))); }
 
 void PrefStore::Set(std::string_view key, Value&& value) {
+  if (writeObserver_) writeObserver_(key);
   auto found = values_.find(key);
   if (found == values_.end()) {
     found = values_.emplace(std::string(key), Slot{std::move(value), false}).first;

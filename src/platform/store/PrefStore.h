@@ -19,9 +19,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -86,6 +88,11 @@ class PrefStore {
   /// until the application opens a file on it, and lives until the process ends.
   static PrefStore& Current();
 
+  /// Called with the key at every SetInt and SetString, changed value or not,
+  /// in the order of the calls (tests watch the order of a game step's writes).
+  /// An empty function stops the calls.
+  void SetWriteObserver(std::function<void(std::string_view key)> observer) { writeObserver_ = std::move(observer); }
+
   /// Tests only: while capped the file cannot grow by a single page, so a
   /// commit that needs one fails exactly as on a full disk.
   void CapFileGrowthForTest(bool capped);
@@ -117,6 +124,7 @@ class PrefStore {
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool writeFailing_ = false;
+  std::function<void(std::string_view)> writeObserver_;
 };
 
 /// The game's door to the process-wide store (PrefStore::Current()).
