@@ -20,6 +20,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/effects/ParticleSystem.h"
+#include "platform/kit/KeyboardButtons.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -175,6 +176,66 @@ GameObject& BuildPlankTemplate(World& world, int kind) {
 GameObject& BuildNailSmoke(World& world) {
   return BurstTemplate(world, "NailSmoke", Color{0.75f, 0.72f, 0.68f, 0.8f}, Color{0.6f, 0.6f, 0.6f, 0}, 0.8f, 18,
                        -0.05f);
+}
+
+void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
+  GameObject& kindsObject = world.CreateObject("PlayerPlanks");
+  game::PlayerPlanks& kinds = kindsObject.AddComponent<game::PlayerPlanks>();
+  for (int kind = 0; kind < PlankKindCount; ++kind) {
+    game::Planks entry;
+    entry.plankTemplate = BuildPlankTemplate(world, kind);
+    entry.image = RegisterKindIcon(kind);
+    kinds.planks.push_back(entry);
+  }
+
+  // A window casing standing by the east wall, facing the room.
+  const Vector3 at{5.6f, 0, -2.5f};
+  const Quaternion facing = Quaternion::Euler({0, 90, 0});
+  auto casing = Material::Make("RangeCasing", Color{0.45f, 0.32f, 0.2f}, TexturePattern::WoodPlanks);
+  GameObject& frame = world.CreateObject("RangeWindow", &root);
+  frame.transform().SetLocalPosition(at);
+  frame.transform().SetLocalRotation(facing);
+  struct Piece { Vector3 centre, size; };
+  const Piece pieces[] = {{{-0.75f, 1.4f, 0}, {0.12f, 1.4f, 0.2f}},
+                          {{0.75f, 1.4f, 0}, {0.12f, 1.4f, 0.2f}},
+                          {{0, 0.75f, 0}, {1.62f, 0.12f, 0.25f}},
+                          {{0, 2.1f, 0}, {1.62f, 0.12f, 0.2f}},
+                          {{0, 0.35f, 0}, {1.4f, 0.7f, 0.2f}}};
+  for (const Piece& piece : pieces) {
+    GameObject& part = world.CreateObject("Casing", &frame);
+    part.transform().SetLocalPosition(piece.centre);
+    AddMesh(part, MeshBuilder::Box(piece.size), casing);
+    part.AddComponent<BoxCollider>().size = piece.size;
+  }
+
+  GameObject& place = world.CreateObject("PlankPlace_Range", &root);
+  place.transform().SetLocalPosition(at + facing * Vector3{0, 0, -0.75f});
+  place.transform().SetLocalRotation(facing);
+  place.SetLayer(2);
+  BoxCollider& volume = place.AddComponent<BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {1.8f, 2.2f, 1.5f};
+  volume.center = {0, 1.1f, 0};
+  game::PlankPlace& plankPlace = place.AddComponent<game::PlankPlace>();
+  plankPlace.smokeTemplate = BuildNailSmoke(world);
+  const float heights[] = {1.2f, 1.5f, 1.8f};
+  const float tilts[] = {7, -5, 4};
+  for (int k = 0; k < 3; ++k) {
+    GameObject& slot = world.CreateObject("PlankSlot_" + std::to_string(k), &place);
+    slot.transform().SetLocalPosition({0, heights[k], 0.7f});
+    slot.transform().SetLocalRotation(Quaternion::Euler(0, 0, tilts[k]));
+    game::PlankPlaces entry;
+    entry.plankPlace = slot;
+    plankPlace.plankPlaces.push_back(entry);
+  }
+
+  // The nail button, shown by the place while the player stands in it.
+  GameObject& nail = Rect(world, canvas, game::PlankPlace::NailButtonName, {1, 0.5f}, {-560, 250}, {180, 180});
+  nail.AddComponent<Image>().color = Face;
+  nail.AddComponent<Button>();
+  Line(world, nail, "Label", {0.5f, 0.5f}, {0, 0}, {170, 80}, 40, Amber).text = "E";
+  nail.AddComponent<CanvasGroup>().SetAlpha(0);
+  canvas.AddComponent<KeyboardButtons>().Bind(Key::E, {game::PlankPlace::NailButtonName});
 }
 
 void BuildBarricades(World& world, const House& house, const GameInterface& hud) {

@@ -24,6 +24,11 @@ platform::GameObject& BuildPlankTemplate(platform::World& world, int kind);
 /// The smoke puff where a plank lands (a template that removes its copies).
 platform::GameObject& BuildNailSmoke(platform::World& world);
 
+/// A free-standing window frame with a plank place of three slots
+/// ("PlankPlace_Range"), the player's plank kinds and a nail button held with
+/// E — the "Range"'s barricade, with no house around it.
+void BuildRangeBarricade(platform::World& world, platform::GameObject& root, platform::GameObject& canvas);
+
 /// Everything above, inside a scene build, after the interface.
 void BuildBarricades(platform::World& world, const House& house, const GameInterface& hud);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Arsenal.h"
+#include "content/Barricades.h"
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
@@ -133,6 +134,7 @@ void BuildRange(World& world) {
   BuildFlashbangEffect(world, rig, canvas);
   BuildRangeWeapons(world, root, rig, canvas);
   BuildRangeSpawner(world, root);
+  BuildRangeBarricade(world, root, canvas);
   BuildArsenal(world, rig, explosives);
 
   GameObject& sample = world.CreateObject("SampleText", &canvas);
