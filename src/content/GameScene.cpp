@@ -9,6 +9,7 @@
 #include "content/WeaponShopPanel.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
+#include "content/house/Ambience.h"
 #include "content/LootContent.h"
 #include "content/PlayerRig.h"
 #include "content/Arsenal.h"
@@ -140,6 +141,9 @@ void BuildGameScene(World& world) {
 
   // Weapon upgrades, secret rooms and their loot.
   BuildLootAndUpgrades(world, hud, manager);
+
+  // Night sounds, the lamps' hum and the music.
+  BuildAmbience(world);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }
