@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Barricades.h"
+#include "content/BloodDecals.h"
 #include "content/WeaponShopPanel.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
@@ -144,6 +145,8 @@ void BuildGameScene(World& world) {
 
   // Night sounds, the lamps' hum and the music.
   BuildAmbience(world);
+  // Blood marks of hits and deaths on the house's walls and floors.
+  BuildBloodDecals(world);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }

@@ -1,5 +1,7 @@
 #include "content/Zombies.h"
 
+#include "content/BloodDecals.h"
+
 #include <algorithm>
 #include <map>
 
@@ -315,6 +317,7 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
   }
   (void)voice;
   root.AddComponent<game::RagdollZombie>();
+  root.AddComponent<BloodOnDeath>();
   root.SetActive(false);
   return root;
 }
