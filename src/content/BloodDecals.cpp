@@ -5,7 +5,6 @@
 
 #include "enemies/DamageManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/effects/ParticleSystem.h"
@@ -50,6 +49,13 @@ bool TakesMarks(const RaycastHit& hit) {
 
 BloodDecals* BloodDecals::Current() { return current_.Get(); }
 
+float BloodDecals::Uniform(float low, float high) {
+  spin_ ^= spin_ << 13;
+  spin_ ^= spin_ >> 17;
+  spin_ ^= spin_ << 5;
+  return low + (high - low) * static_cast<float>(spin_ & 0xffffffu) / static_cast<float>(0xffffffu);
+}
+
 void BloodDecals::OnCreate() { current_ = this; }
 
 void BloodDecals::OnDestroy() {
@@ -83,7 +89,7 @@ void BloodDecals::Place(Vector3 point, Vector3 normal, float size) {
   // Lifted a few millimetres off the surface so it never fights the wall for depth.
   o->transform().SetPosition(point + n * 0.006f);
   o->transform().SetRotation(Quaternion::FromToRotation({0, 0, 1}, n) *
-                             Quaternion::AngleAxis(Random::Range(0.0f, 360.0f), {0, 0, 1}));
+                             Quaternion::AngleAxis(Uniform(0.0f, 360.0f), {0, 0, 1}));
   o->transform().SetLocalScale({size, size, 1});
   mark.material->baseColor = Blood;
   mark.born = Time::time();
@@ -105,13 +111,13 @@ bool BloodDecals::SurfaceAlong(Vector3 from, Vector3 direction, float distance, 
 
 void BloodDecals::Splatter(Vector3 point, Vector3 direction) {
   Vector3 at, normal;
-  if (SurfaceAlong(point, direction, reach, at, normal)) Place(at, normal, Random::Range(0.35f, 0.65f));
-  if (SurfaceAlong(point, {0, -1, 0}, 3, at, normal)) Place(at, normal, Random::Range(0.2f, 0.35f));
+  if (SurfaceAlong(point, direction, reach, at, normal)) Place(at, normal, Uniform(0.35f, 0.65f));
+  if (SurfaceAlong(point, {0, -1, 0}, 3, at, normal)) Place(at, normal, Uniform(0.2f, 0.35f));
 }
 
 void BloodDecals::Pool(Vector3 point) {
   Vector3 at, normal;
-  if (SurfaceAlong(point + Vector3{0, 0.3f, 0}, {0, -1, 0}, 3, at, normal)) Place(at, normal, Random::Range(0.9f, 1.3f));
+  if (SurfaceAlong(point + Vector3{0, 0.3f, 0}, {0, -1, 0}, 3, at, normal)) Place(at, normal, Uniform(0.9f, 1.3f));
 }
 
 int BloodDecals::ActiveCount() const {

@@ -4,6 +4,8 @@
 // a pool spreads under it. The marks are quads laid on the surface's normal,
 // taken from a fixed pool (the oldest is reused), and fade out after a while.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -55,8 +57,10 @@ class BloodDecals : public platform::Component {
   bool SurfaceAlong(platform::Vector3 from, platform::Vector3 direction, float distance, platform::Vector3& point,
                     platform::Vector3& normal) const;
   void Grow();
+  float Uniform(float low, float high);
   std::vector<Mark> marks_;
   size_t next_ = 0;
+  uint32_t spin_ = 0x2545f491u;  // its own sequence: marks never shift the game's random draws
   static inline platform::Ref<BloodDecals> current_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
 
@@ -102,6 +103,14 @@ TEST_F(AmbienceTest, GameSceneSoundsTheNightTheLampsAndTheMusic) {
   Frames(static_cast<int>(std::max(creaks->maxInterval, moans->maxInterval) * 30) + 60);
   EXPECT_GE(creaks->played, 1);
   EXPECT_GE(moans->played, 1);
+
+  // The night draws from its own sequence: a seeded run of the game repeats with it.
+  platform::Random::Seed(7);
+  const uint64_t expected = platform::Random::NextBits();
+  platform::Random::Seed(7);
+  creaks->PlayNow();
+  moans->PlayNow();
+  EXPECT_EQ(platform::Random::NextBits(), expected);
 }
 
 TEST_F(AmbienceTest, MusicStaysOneCopyAcrossMenuAndGameLoads) {

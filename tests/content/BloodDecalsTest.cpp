@@ -8,6 +8,7 @@
 
 #include "platform/TestSupport.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -71,6 +72,17 @@ TEST_F(BloodDecalsTest, AHitSplashesTheWallBehindAndDropsOnTheFloor) {
   EXPECT_EQ(renderer->material->texture, TexturePattern::BloodSplat);
   EXPECT_EQ(renderer->material->blend, BlendMode::Alpha);
   EXPECT_FALSE(renderer->castShadows);
+  EXPECT_NE(renderer->material, marks[1]->GetComponent<MeshRenderer>()->material) << "each mark fades alone";
+}
+
+TEST_F(BloodDecalsTest, MarksLeaveTheGamesRandomDrawsAlone) {
+  Random::Seed(11);
+  const uint64_t expected = Random::NextBits();
+  Random::Seed(11);
+  decals_->Splatter({0, 1.2f, 1.5f}, {0, 0, 1});
+  decals_->Pool({0, 1, 1});
+  EXPECT_EQ(decals_->placed, 3);
+  EXPECT_EQ(Random::NextBits(), expected);
 }
 
 TEST_F(BloodDecalsTest, MarksSkipZombiesLooseBodiesAndTriggersAndStayWithinReach) {

@@ -147,6 +147,7 @@ class EconomyTest : public ::testing::Test {
       return root.rfind("Level_", 0) == 0 ? std::stoi(root.substr(6)) : -1;
     };
     world_->VisitScene([&](GameObject& o) {
+      if (levelOf(o) < 0 && !o.GetComponent<game::ArmControllerScript>()) return true;
       if (auto* spawner = o.GetComponent<game::EnemySpawner>())
         levels_[levelOf(o)].spawners.push_back({spawner->spawnLevel, spawner->timeSpawn, spawner->timeDelay,
                                                 std::min<int>(spawner->maxObject,

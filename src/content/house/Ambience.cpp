@@ -7,7 +7,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 
@@ -15,9 +14,17 @@ namespace content {
 
 using namespace platform;
 
+float AmbientSounds::Uniform(float low, float high) {
+  seed ^= seed << 13;
+  seed ^= seed >> 17;
+  seed ^= seed << 5;
+  return low + (high - low) * static_cast<float>(seed & 0xffffffu) / static_cast<float>(0xffffffu);
+}
+
 void AmbientSounds::OnStart() {
+  if (seed == 0) seed = 1;
   // The first sound comes soon, not a whole interval after the scene starts.
-  nextIn = Random::Range(1.0f, std::max(1.0f, minInterval));
+  nextIn = Uniform(1.0f, std::max(1.0f, minInterval));
 }
 
 void AmbientSounds::OnUpdate() {
@@ -26,13 +33,13 @@ void AmbientSounds::OnUpdate() {
 }
 
 void AmbientSounds::PlayNow() {
-  nextIn = Random::Range(minInterval, std::max(minInterval, maxInterval));
+  nextIn = Uniform(minInterval, std::max(minInterval, maxInterval));
   if (clipNames.empty()) return;
   AudioSource* source = GetComponent<AudioSource>();
   if (!source) return;
-  const int pick = Random::Range(0, static_cast<int>(clipNames.size()));
-  if (auto clip = LoadClip(clipNames[static_cast<size_t>(pick)])) {
-    source->PlayOneShot(clip, Random::Range(minVolume, std::max(minVolume, maxVolume)));
+  const auto pick = std::min(clipNames.size() - 1, static_cast<size_t>(Uniform(0, 1) * float(clipNames.size())));
+  if (auto clip = LoadClip(clipNames[pick])) {
+    source->PlayOneShot(clip, Uniform(minVolume, std::max(minVolume, maxVolume)));
     ++played;
   }
 }
@@ -45,6 +52,7 @@ void AmbientSounds::Reflect(Reflector<AmbientSounds>& r) {
       .Field("maxVolume", &AmbientSounds::maxVolume)
       .Field("nextIn", &AmbientSounds::nextIn)
       .Field("played", &AmbientSounds::played)
+      .Field("seed", &AmbientSounds::seed)
       .Op("PlayNow", &AmbientSounds::PlayNow);
 }
 
@@ -57,7 +65,7 @@ void BuildAmbience(World& world) {
   wind.volume = 0.3f;
 
   auto oneShots = [&](const char* name, std::vector<std::string> clips, float minInterval, float maxInterval,
-                      float minVolume, float maxVolume) {
+                      float minVolume, float maxVolume, uint32_t seed) {
     GameObject& o = world.CreateObject(name, &ambience);
     o.AddComponent<AudioSource>();
     AmbientSounds& sounds = o.AddComponent<AmbientSounds>();
@@ -66,9 +74,10 @@ void BuildAmbience(World& world) {
     sounds.maxInterval = maxInterval;
     sounds.minVolume = minVolume;
     sounds.maxVolume = maxVolume;
+    sounds.seed = seed;
   };
-  oneShots("Creaks", {"house_creak_1", "house_creak_2"}, 9, 22, 0.25f, 0.5f);
-  oneShots("DistantMoans", {"distant_moan_1", "distant_moan_2"}, 7, 18, 0.2f, 0.4f);
+  oneShots("Creaks", {"house_creak_1", "house_creak_2"}, 9, 22, 0.25f, 0.5f, 0x9e3779b9u);
+  oneShots("DistantMoans", {"distant_moan_1", "distant_moan_2"}, 7, 18, 0.2f, 0.4f, 0x85ebca6bu);
 
   // Failing bulbs hum where they hang; the hum follows the flicker.
   std::vector<GameObject*> lamps;

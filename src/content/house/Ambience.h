@@ -3,6 +3,7 @@
 // that creak now and then, zombies moaning far off in the yard, the hum of
 // the failing bulbs, and the music loop (one copy, which outlives scene loads).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class AmbientSounds : public platform::Component {
   float maxVolume = 0.6f;
   float nextIn = 0;  // seconds to the next sound
   int played = 0;    // sounds so far
+  uint32_t seed = 1; // its own sequence, so the night never shifts the game's random draws
 
   void OnStart() override;
   void OnUpdate() override;
@@ -33,6 +35,9 @@ class AmbientSounds : public platform::Component {
   void PlayNow();
 
   static void Reflect(platform::Reflector<AmbientSounds>& r);
+
+ private:
+  float Uniform(float low, float high);
 };
 
 /// "Ambience" (the wind loop, with "Creaks" and "DistantMoans" under it), a
