@@ -265,6 +265,10 @@ TEST_F(SceneCheck, EveryFightingLevelHasItsDoorsShopsWindowsSpawnersAndPassages)
               {"PlankZombie_" + s, [](const GameObject& o) { return o.GetComponent<game::PlankZombie>() && Trigger()(o); }},
               {"Barricade_" + s, [](const GameObject& o) { return o.layer() == BarricadeLayer && o.GetComponent<Collider>(); },
                "Door"}});
+      const auto* volume = Named("PlankZombie_" + s)->GetComponent<game::PlankZombie>();
+      ASSERT_NE(volume, nullptr);
+      EXPECT_EQ(volume->plankPlace.Get(), Named("PlankPlace_" + s)->GetComponent<game::PlankPlace>())
+          << "the zombies at this window break its own planks";
     }
     EXPECT_GE(windows, 2);
     EXPECT_LE(windows, 4);
