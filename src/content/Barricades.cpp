@@ -14,6 +14,7 @@
 #include "content/House.h"
 #include "content/Icons.h"
 #include "content/PanelAnimation.h"
+#include "enemies/PlankZombie.h"
 #include "gameplay/GUIManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
@@ -266,6 +267,10 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
         entry.plankPlace = slot;
         place.plankPlaces.push_back(entry);
       }
+      // The volume outside tells the zombies that reach it which barricade to break.
+      const std::string suffix = name.substr(name.find('_') + 1);
+      if (GameObject* volume = world.FindIncludingInactive("PlankZombie_" + suffix))
+        volume->AddComponent<game::PlankZombie>().plankPlace = Ref<game::PlankPlace>(&place);
     }
   }
 

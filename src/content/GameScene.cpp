@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "content/Barricades.h"
+#include "content/BloodDecals.h"
 #include "content/WeaponShopPanel.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
+#include "content/house/Ambience.h"
 #include "content/LootContent.h"
 #include "content/PanelTexts.h"
 #include "content/PlayerRig.h"
@@ -142,6 +144,11 @@ void BuildGameScene(World& world) {
 
   // Weapon upgrades, secret rooms and their loot.
   BuildLootAndUpgrades(world, hud, manager);
+
+  // Night sounds, the lamps' hum and the music.
+  BuildAmbience(world);
+  // Blood marks of hits and deaths on the house's walls and floors.
+  BuildBloodDecals(world);
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene("GameScene", BuildGameScene); }

@@ -1,4 +1,6 @@
 #include "content/Weapons.h"
+
+#include "content/BloodDecals.h"
 #include "content/Icons.h"
 
 #include <algorithm>
@@ -328,6 +330,7 @@ Impacts BuildImpacts(World& world) {
   t.dirtImpactStaticTemplate =
       Ref<GameObject>(&ImpactTemplate(world, "DirtImpactStatic", dirt, {0.5f, 0.4f, 0.28f, 1}, "impact_dirt", 8));
   t.enemyImpactTemplate = Ref<GameObject>(&ImpactTemplate(world, "EnemyImpact", blood, {0.6f, 0.05f, 0.04f, 1}, "impact_flesh", 1.5f));
+  DressBloodImpact(*t.enemyImpactTemplate);
 
   GameObject& casing = world.CreateTemplate("Casing");
   AddMesh(casing, MeshBuilder::Cylinder(0.005f, 0.02f, 6), Material::Make("Brass", Color{0.8f, 0.62f, 0.25f}, TexturePattern::Gold))

@@ -1,5 +1,7 @@
 #include "content/Zombies.h"
 
+#include "content/BloodDecals.h"
+
 #include <algorithm>
 #include <map>
 
@@ -187,6 +189,13 @@ GameObject& Bone(World& world, GameObject& parent, const char* name, Vector3 at,
 
 }  // namespace
 
+ZombieBase ZombieBaseOf(int kind) {
+  // Kill money stays well above the random -10 of a kill, so no kill pays nothing.
+  if (kind == 2) return {150, 55, 5};
+  if (kind == 3) return {220, 90, 8};
+  return {100, 35, 5};
+}
+
 std::shared_ptr<const AnimatorController> ZombieController() {
   static std::shared_ptr<const AnimatorController> shared = MakeController();
   return shared;
@@ -265,8 +274,9 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
   }
 
   game::DamageManager& health = root.AddComponent<game::DamageManager>();
-  health.HP = kind == 1 ? 100 : (kind == 2 ? 150 : 220);
-  health.money = kind == 1 ? 10 : (kind == 2 ? 15 : 25);
+  const ZombieBase base = ZombieBaseOf(kind);
+  health.HP = static_cast<float>(base.health);
+  health.money = base.money;
   health.zombieLevel = kind;
   health.deadSound = Clips({"zombie_death_1", "zombie_death_2"});
   health.defaultMaterial = m.skin;
@@ -275,7 +285,7 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
 
   game::SmartZombieAI& ai = root.AddComponent<game::SmartZombieAI>();
   ai.zombieType = type;
-  ai.damage = kind == 3 ? 8 : 5;
+  ai.damage = base.damage;
   ai.moanSound = Clips({"moan_1", "moan_2", "moan_3"});
   ai.attackSound = Clips({"zombie_hit_1", "zombie_hit_2"});
   ai.footstepSound = Clips({"footstep_1", "footstep_2", "footstep_3", "footstep_4"});
@@ -311,6 +321,7 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
   }
   (void)voice;
   root.AddComponent<game::RagdollZombie>();
+  root.AddComponent<BloodOnDeath>();
   root.SetActive(false);
   return root;
 }

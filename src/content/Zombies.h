@@ -25,6 +25,16 @@ namespace content {
 /// CatchUpDirt, StartThrow, EndThrow. Shared by every zombie.
 std::shared_ptr<const platform::AnimatorController> ZombieController();
 
+/// The base values of a zombie kind (1..3), before the wave's and the level's
+/// multipliers: health, kill money (the kill pays this plus a random -10..9)
+/// and the damage of one hit. Tuned with the balance file: see docs/ECONOMY.md.
+struct ZombieBase {
+  int health;
+  int money;
+  float damage;
+};
+ZombieBase ZombieBaseOf(int kind);
+
 /// Builds one zombie of `kind` (1..3) and behaviour `type` under `parent`,
 /// inactive, named `name`: the root (tagged "Enemy") with its capsule, agent,
 /// animator, sounds, health, behaviour and ragdoll; a child named `name` that

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
@@ -34,13 +35,16 @@ float FlickerLight::FactorAt(double seconds) const {
 }
 
 void FlickerLight::OnUpdate() {
-  if (auto* light = GetComponent<platform::Light>()) light->intensity = baseIntensity * FactorAt(platform::Time::time());
+  const float factor = FactorAt(platform::Time::time());
+  if (auto* light = GetComponent<platform::Light>()) light->intensity = baseIntensity * factor;
+  if (auto* hum = GetComponent<platform::AudioSource>()) hum->volume = humVolume * factor;
 }
 
 void FlickerLight::Reflect(platform::Reflector<FlickerLight>& r) {
   r.Field("baseIntensity", &FlickerLight::baseIntensity)
       .Field("unsteadiness", &FlickerLight::unsteadiness)
-      .Field("seed", &FlickerLight::seed);
+      .Field("seed", &FlickerLight::seed)
+      .Field("humVolume", &FlickerLight::humVolume);
 }
 
 }  // namespace content

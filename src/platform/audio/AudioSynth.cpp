@@ -363,6 +363,56 @@ Buffer Music(uint64_t seed) {
   return b;
 }
 
+// Filtered noise with a slow swell, folded onto itself so the loop has no seam:
+// the faded-out tail overlaps the faded-in start.
+Buffer Wind(uint64_t seed) {
+  constexpr double seconds = 12.0, fade = 1.5;
+  Buffer b(seconds, true, seed);
+  Buffer raw(seconds + fade, false, seed ^ 0x77);
+  AddNoise(raw, {.seconds = seconds + fade, .amp = 1.0f, .decay = 0, .attack = 0, .lowpass = 420, .highpass = 60});
+  AddNoise(raw, {.seconds = seconds + fade, .amp = 0.25f, .decay = 0, .attack = 0, .lowpass = 1800, .highpass = 900});
+  const std::vector<float> samples = raw.Finish(1.0f);
+  const double gust = b.Uniform(0.0f, 1.0f);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / Rate;
+    const double in = std::min(1.0, t / fade), out = std::min(1.0, (seconds + fade - t) / fade);
+    // Gusts: two slow swells whose periods divide the loop.
+    const double swell = 0.55 + 0.3 * std::sin(TwoPi * (t / 6.0 + gust)) + 0.15 * std::sin(TwoPi * t / 4.0);
+    b.Add(long(i), samples[i] * static_cast<float>(std::sqrt(in) * std::sqrt(out) * swell));
+  }
+  return b;
+}
+
+// An old floorboard or beam: a slow scraping groan with crackle.
+Buffer Creak(uint64_t seed, float pitch, double seconds) {
+  Buffer b(seconds, false, seed);
+  AddTone(b, {.seconds = seconds, .from = pitch, .to = pitch * 0.8f, .amp = 0.6f, .wave = Wave::Saw, .vibratoHz = 23,
+              .vibratoDepth = 0.06f, .lowpass = 1200, .swell = 0.6f});
+  AddTone(b, {.seconds = seconds, .from = pitch * 1.5f, .to = pitch * 1.3f, .amp = 0.2f, .wave = Wave::Square,
+              .vibratoHz = 31, .vibratoDepth = 0.08f, .lowpass = 1600, .swell = 1.2f});
+  AddNoise(b, {.seconds = seconds, .amp = 0.5f, .decay = 1.5f, .attack = 0.05f, .lowpass = 3000, .highpass = 500,
+               .density = 0.04f});
+  return b;
+}
+
+// A moan far off in the yard: low, slow and muffled.
+Buffer DistantMoan(uint64_t seed, float pitch, double seconds) {
+  Buffer b(seconds, false, seed);
+  AddTone(b, {.seconds = seconds, .from = pitch, .to = pitch * 0.75f, .amp = 0.7f, .wave = Wave::Triangle,
+              .vibratoHz = 4, .vibratoDepth = 0.05f, .lowpass = 320, .swell = 0.9f});
+  AddNoise(b, {.seconds = seconds, .amp = 0.15f, .decay = 0, .attack = 0.4f, .lowpass = 500, .highpass = 150});
+  return b;
+}
+
+// The hum of a failing bulb: mains hum with a buzzing overtone.
+Buffer LampBuzz(uint64_t seed) {
+  Buffer b(2.0, true, seed);
+  AddTone(b, {.seconds = 2.0, .from = 100, .amp = 0.5f, .attack = 0, .decay = 0});
+  AddTone(b, {.seconds = 2.0, .from = 200, .amp = 0.2f, .wave = Wave::Square, .attack = 0, .decay = 0, .lowpass = 900});
+  AddNoise(b, {.seconds = 2.0, .amp = 0.1f, .decay = 0, .attack = 0, .lowpass = 5000, .highpass = 2000, .density = 0.3f});
+  return b;
+}
+
 uint64_t Seed(std::string_view name) {
   uint64_t h = 1469598103934665603ull;
   for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -418,6 +468,12 @@ const std::map<std::string_view, Recipe>& Recipes() {
       {"heal", [](uint64_t s) { return Chime(s, {523.25f, 659.26f, 783.99f, 1046.5f}, 0.12, 0.9, 5); }},
       {"ui_click", [](uint64_t s) { Buffer b(0.05, false, s); Click(b, 0.0, 0.8f, 1800); return b; }},
       {"music_loop", Music},
+      {"night_wind_loop", Wind},
+      {"house_creak_1", [](uint64_t s) { return Creak(s, 170, 0.9); }},
+      {"house_creak_2", [](uint64_t s) { return Creak(s, 120, 1.4); }},
+      {"distant_moan_1", [](uint64_t s) { return DistantMoan(s, 85, 2.4); }},
+      {"distant_moan_2", [](uint64_t s) { return DistantMoan(s, 105, 1.9); }},
+      {"lamp_buzz_loop", LampBuzz},
   };
   return recipes;
 }

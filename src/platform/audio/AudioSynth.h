@@ -10,7 +10,8 @@
 //   impacts   impact_concrete impact_wood impact_dirt impact_metal impact_flesh
 //   zombies   moan_1..3 zombie_hit_1..2 zombie_death_1..2 footstep_1..4
 //             geiger_low geiger_mid geiger_high dirt_throw laugh
-//   house     door lever plank_nail plank_break
+//   house     door lever plank_nail plank_break house_creak_1..2 lamp_buzz_loop
+//   outside   night_wind_loop distant_moan_1..2
 //   player    pickup heal
 //   interface ui_click music_loop
 // Clips whose name ends in _loop or _spin, the geiger bands and the music loop

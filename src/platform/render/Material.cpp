@@ -140,6 +140,27 @@ Color Shade(TexturePattern pattern, float u, float v, uint32_t seed) {
       float n = Fractal(u, v, 4, 3, seed);
       return {1, 1, 1, Mathf::Clamp01((1 - d) * (0.6f + 0.8f * n))};
     }
+    case TexturePattern::BloodSplat: {
+      // A blot whose rim wobbles with the angle, and droplets thrown around it;
+      // the alpha falls to zero well inside the tile's edge, so it never tiles.
+      float dx = u - 0.5f, dy = v - 0.5f;
+      float d = std::sqrt(dx * dx + dy * dy) * 2;
+      float angle = std::atan2(dy, dx);
+      float rim = 0.42f + 0.1f * std::sin(angle * 5 + static_cast<float>(seed)) + 0.06f * std::sin(angle * 11) +
+                  0.12f * Fractal(0.5f + 0.35f * std::cos(angle), 0.5f + 0.35f * std::sin(angle), 4, 2, seed);
+      float blot = Mathf::Clamp01((rim - d) * 14);
+      float drops = 0;
+      for (uint32_t i = 0; i < 9; ++i) {
+        float a = Random01(i, 1, seed) * 6.2832f, r = 0.55f + 0.3f * Random01(i, 2, seed);
+        float size = 0.025f + 0.035f * Random01(i, 3, seed);
+        float px = 0.5f + 0.5f * r * std::cos(a) * 0.8f, py = 0.5f + 0.5f * r * std::sin(a) * 0.8f;
+        float dd = std::sqrt((u - px) * (u - px) + (v - py) * (v - py));
+        drops = std::max(drops, Mathf::Clamp01((size - dd) * 60));
+      }
+      float edge = Mathf::Clamp01((1 - d) * 4);
+      float shade = 0.75f + 0.25f * Fractal(u, v, 8, 2, seed + 7);
+      return {shade, shade, shade, std::max(blot, drops) * edge};
+    }
   }
   return Color::White();
 }

@@ -31,6 +31,8 @@ enum class TexturePattern {
   Glow,
   MuzzleFlash,
   Smoke,
+  // An alpha texture for decals: a ragged splash of blood with droplets.
+  BloodSplat,
 };
 
 /// An RGBA8 image, rows from the top.
