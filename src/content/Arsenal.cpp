@@ -69,9 +69,9 @@ struct Palette {
 const Palette& Colours() {
   static const Palette p = [] {
     Palette c;
-    c.glove = Material::Make("ArsenalGlove", Color{0.1f, 0.1f, 0.1f});
+    c.glove = Material::Make("ArsenalGlove", Color{0.2f, 0.19f, 0.18f});
     c.sleeve = Material::Make("ArsenalSleeve", Color{0.32f, 0.3f, 0.26f}, TexturePattern::Camouflage);
-    c.dark = Material::Make("ArsenalDark", Color{0.11f, 0.11f, 0.12f}, TexturePattern::Metal);
+    c.dark = Material::Make("ArsenalDark", Color{0.26f, 0.26f, 0.29f}, TexturePattern::Metal);
     c.steel = Material::Make("ArsenalSteel", Color{0.5f, 0.52f, 0.55f}, TexturePattern::Metal);
     c.olive = Material::Make("ArsenalOlive", Color{0.3f, 0.35f, 0.2f}, TexturePattern::Metal);
     c.tan = Material::Make("ArsenalTan", Color{0.62f, 0.52f, 0.36f});
@@ -79,6 +79,9 @@ const Palette& Colours() {
     c.brass = Material::Make("ArsenalBrass", Color{0.75f, 0.6f, 0.25f}, TexturePattern::Gold);
     c.tank = Material::Make("ArsenalTank", Color{0.7f, 0.55f, 0.1f}, TexturePattern::Metal);
     c.copper = Material::Make("ArsenalCopper", Color{0.6f, 0.35f, 0.2f}, TexturePattern::Metal);
+    // The held models' own fill light (see the starter weapons' palette).
+    for (const auto& m : {c.glove, c.sleeve, c.dark, c.steel, c.olive, c.tan, c.red, c.brass, c.tank, c.copper})
+      m->emissive = Color{m->baseColor.r * 0.22f, m->baseColor.g * 0.22f, m->baseColor.b * 0.22f};
     return c;
   }();
   return p;

@@ -170,12 +170,16 @@ const Materials& Palette() {
     p.skin = Material::Make("ArmsSkin", Color{0.78f, 0.6f, 0.48f});
     p.sleeve = Material::Make("ArmsSleeve", Color{0.24f, 0.3f, 0.2f}, TexturePattern::Camouflage);
     p.steel = Material::Make("GunSteel", Color{0.42f, 0.44f, 0.47f}, TexturePattern::Metal);
-    p.dark = Material::Make("GunDark", Color{0.12f, 0.12f, 0.13f}, TexturePattern::Metal);
+    p.dark = Material::Make("GunDark", Color{0.27f, 0.27f, 0.3f}, TexturePattern::Metal);
     p.wood = Material::Make("GunWood", Color{0.5f, 0.3f, 0.16f}, TexturePattern::WoodPlanks);
-    p.polymer = Material::Make("GunPolymer", Color{0.18f, 0.17f, 0.15f});
+    p.polymer = Material::Make("GunPolymer", Color{0.3f, 0.28f, 0.25f});
     p.blade = Material::Make("KnifeBlade", Color{0.8f, 0.82f, 0.85f}, TexturePattern::Metal);
     p.red = Material::Make("KitRed", Color{0.75f, 0.1f, 0.1f});
     p.white = Material::Make("KitWhite", Color{0.95f, 0.95f, 0.95f});
+    // A fill light of their own: the held models stand right under the eye,
+    // where the room's lamps light little but their tops.
+    for (const auto& m : {p.skin, p.sleeve, p.steel, p.dark, p.wood, p.polymer, p.blade, p.red, p.white})
+      m->emissive = Color{m->baseColor.r * 0.22f, m->baseColor.g * 0.22f, m->baseColor.b * 0.22f};
     return p;
   }();
   return m;
