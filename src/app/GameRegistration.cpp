@@ -6,6 +6,7 @@
 #include "content/Range.h"
 #include "content/HouseView.h"
 #include "enemies/CombatConsole.h"
+#include "gameplay/AutoPlay.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
@@ -22,6 +23,7 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterHouseView(world);
   game::RegisterCombatConsole(console);
   game::RegisterWeaponConsole(console);
+  game::RegisterAutoPlayConsole(console);
   // A script that starts with a scene other than the menu still gets the
   // start-up that the menu's settings component performs (first-run defaults,
   // balance load); loading the menu first leaves it to that component.
