@@ -92,7 +92,7 @@ class Bot {
         console_.Print(AutoPlayLine("wave " + std::to_string(lastWave_ - 1), Kills(), Money(), Seconds()));
         if (survived_ >= waves_) {
           Release();
-          return CommandResult::Ok(AutoPlayLine("survived " + std::to_string(survived_) + " waves", Kills(),
+          return CommandResult::Ok(AutoPlayLine("survived " + std::to_string(survived_) + (survived_ == 1 ? " wave" : " waves"), Kills(),
                                                 Money(), Seconds()));
         }
       }
