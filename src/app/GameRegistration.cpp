@@ -8,6 +8,7 @@
 #include "content/HeavyWave.h"
 #include "app/FrameCost.h"
 #include "enemies/CombatConsole.h"
+#include "gameplay/AutoPlay.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
@@ -24,6 +25,7 @@ void RegisterGame(platform::World& world, platform::Console& console) {
   content::RegisterHouseView(world);
   game::RegisterCombatConsole(console);
   game::RegisterWeaponConsole(console);
+  game::RegisterAutoPlayConsole(console);
   // Measuring: a staged heavy wave, and the cost of the frames that follow.
   content::RegisterHeavyWaveConsole(console);
   RegisterFrameCostCommand(console);

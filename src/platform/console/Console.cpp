@@ -172,13 +172,20 @@ bool Console::Execute(std::string_view text, const std::function<void(const std:
     return false;
   }
   bool allOk = true;
+  const auto* outer = print_;
+  print_ = &print;
   for (const Args& words : parsed.commands) {
     if (quitRequested_) break;
     CommandResult result = Run(words);
     allOk = allOk && result.ok;
     print(result.text);
   }
+  print_ = outer;
   return allOk;
+}
+
+void Console::Print(const std::string& line) const {
+  if (print_ && *print_) (*print_)(line);
 }
 
 CommandResult Console::Run(const Args& words) {

@@ -83,6 +83,9 @@ class Console {
   bool Execute(std::string_view text, const std::function<void(const std::string&)>& print);
   /// One command given as words.
   CommandResult Run(const Args& words);
+  /// Prints a line at once, ahead of the running command's own result: a long
+  /// command (autoplay) reports as it goes. Outside `Execute` the line is dropped.
+  void Print(const std::string& line) const;
   /// Set by `quit`; a script stops at the command after it.
   bool QuitRequested() const { return quitRequested_; }
 
@@ -128,6 +131,7 @@ class Console {
   std::map<std::string, std::function<GameObject*()>, std::less<>> objectNames_;
   bool loadedOnce_ = false;
   bool quitRequested_ = false;
+  const std::function<void(const std::string&)>* print_ = nullptr;  // of the running Execute
 };
 
 /// `==`, `!=`, `<`, `<=`, `>`, `>=` between two printed values: numerically

@@ -239,3 +239,18 @@ TEST_F(ConsoleTest, LoadBuildsTheSceneAndRunsOneFrame) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, PrintWritesAheadOfTheCommandsResultOnlyWhileAScriptRuns) {
+  console.Register("progress", "", "reports twice, then ends", [this](const Console::Args&) {
+    console.Print("step 1");
+    console.Print("step 2");
+    return CommandResult::Ok("done");
+  });
+  std::vector<std::string> lines;
+  console.Execute("progress; echo after", [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(lines, (std::vector<std::string>{"step 1", "step 2", "done", "after"}));
+  // Outside a script the lines have nowhere to go (and nothing breaks).
+  lines.clear();
+  EXPECT_TRUE(console.Run({"progress"}).ok);
+  EXPECT_TRUE(lines.empty());
+}
