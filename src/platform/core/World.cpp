@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/CloneContext.h"
 #include "platform/core/Log.h"
@@ -140,6 +142,7 @@ void World::Clear() {
   roots_.clear();
   templates_.clear();
   ordered_.clear();
+  typeIndex_.clear();
   objectCount_ = 0;
 }
 
@@ -161,7 +164,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
   }
   object.activeInHierarchy_ =
       !object.isTemplate_ && object.activeSelf_ && (!parent || parent->activeInHierarchy_);
-  orderDirty_ = true;
+  StructureChanged();
   return object;
 }
 
@@ -192,7 +195,9 @@ GameObject* World::CopyTree(const GameObject& original, GameObject* parent, Clon
     std::unique_ptr<Component> clone = component->Clone();
     context.Map(component->GetHandle(), clone->GetHandle());
     clone->gameObject_ = &copy;
+    Component& added = *clone;
     copy.components_.push_back(std::move(clone));
+    if (!isTemplate) IndexComponent(added);
   }
   for (Transform* child : original.transform_.children_) {
     if (child->gameObject().IsMarked()) continue;
@@ -253,7 +258,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     t.parent_ = nullptr;
     (object.isTemplate_ ? templates_ : roots_).push_back(&object);
   }
-  orderDirty_ = true;
+  StructureChanged();
   if (!object.isTemplate_) OnActiveChanged(object);
 }
 
@@ -417,6 +422,7 @@ void World::FreeTree(GameObject* object) {
 void World::FreeMarked() {
   // Callbacks during freeing may destroy more; a few rounds settle it.
   for (int round = 0; round < 16 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
+    PurgeMarkedFromIndex();
     std::vector<Component*> components;
     components.swap(markedComponents_);
     for (Component* c : components) {
@@ -458,6 +464,93 @@ void World::ProcessDelayedDestroys() {
     if (o->destroyAt_ >= 0 && o->destroyAt_ <= now + 1e-9) Destroy(*o);
     else delayedDestroys_.push_back(ref);
   }
+}
+
+// --- index of components by queried type -------------------------------------------
+
+namespace {
+std::vector<bool (*)(const Component*)>& TypeSlotTests() {
+  static std::vector<bool (*)(const Component*)> tests;
+  return tests;
+}
+
+// The slots each concrete component type belongs to, worked out once per type.
+struct SlotsOfType {
+  size_t tested = 0;
+  std::vector<uint32_t> matching;
+};
+std::unordered_map<std::type_index, SlotsOfType>& SlotsByType() {
+  static std::unordered_map<std::type_index, SlotsOfType> byType;
+  return byType;
+}
+
+// Marked itself or under a marked object: it goes at the end of the frame.
+bool Leaving(const GameObject* object) {
+  for (const Transform* t = &object->transform(); t; t = t->parent())
+    if (t->gameObject().IsMarked()) return true;
+  return false;
+}
+}  // namespace
+
+size_t World::RegisterTypeSlot(TypeTest test) {
+  TypeSlotTests().push_back(test);
+  return TypeSlotTests().size() - 1;
+}
+
+bool World::IsFindable(const Component& c) {
+  const GameObject* o = c.gameObject_;
+  return !c.IsMarked() && c.enabled_ && o->activeInHierarchy_ && !o->IsMarked();
+}
+
+void World::IndexComponent(Component& component) const {
+  if (typeIndex_.empty() || Leaving(component.gameObject_)) return;
+  const Component* c = &component;
+  SlotsOfType& slots = SlotsByType()[std::type_index(typeid(*c))];
+  const auto& tests = TypeSlotTests();
+  for (; slots.tested < tests.size(); ++slots.tested)
+    if (tests[slots.tested](c)) slots.matching.push_back(static_cast<uint32_t>(slots.tested));
+  for (uint32_t slot : slots.matching)
+    if (slot < typeIndex_.size() && typeIndex_[slot].built) typeIndex_[slot].members.push_back(&component);
+}
+
+void World::PurgeMarkedFromIndex() const {
+  for (TypeIndex& index : typeIndex_)
+    std::erase_if(index.members, [](const Component* c) { return c->IsMarked() || Leaving(c->gameObject_); });
+}
+
+void World::AssignSceneOrder() const {
+  if (sceneOrderVersion_ == structureVersion_) return;
+  uint32_t next = 0;
+  VisitScene([&](GameObject& o) {
+    for (auto& c : o.components_)
+      if (!c->IsMarked()) c->sceneOrder_ = next++;
+    return true;
+  });
+  sceneOrderVersion_ = structureVersion_;
+}
+
+const std::vector<Component*>& World::IndexedOfType(size_t slot) const {
+  if (typeIndex_.size() <= slot) typeIndex_.resize(slot + 1);
+  TypeIndex& index = typeIndex_[slot];
+  if (!index.built) {
+    // First query of this type in this world: one pass over every object.
+    index.built = true;
+    index.sortedVersion = 0;
+    const TypeTest test = TypeSlotTests()[slot];
+    for (const auto& object : storage_) {
+      if (object->isTemplate_ || object->freed_ || Leaving(object.get())) continue;
+      for (const auto& c : object->components_)
+        if (!c->IsMarked() && test(c.get())) index.members.push_back(c.get());
+    }
+  }
+  if (index.sortedVersion != structureVersion_) {
+    AssignSceneOrder();
+    auto bySceneOrder = [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; };
+    if (!std::is_sorted(index.members.begin(), index.members.end(), bySceneOrder))
+      std::sort(index.members.begin(), index.members.end(), bySceneOrder);
+    index.sortedVersion = structureVersion_;
+  }
+  return index.members;
 }
 
 // --- finding -------------------------------------------------------------------------
@@ -670,10 +763,14 @@ const std::vector<Component*>& World::OrderedComponents() {
     ordered_.clear();
     VisitScene([&](GameObject& o) {
       for (auto& c : o.components_)
-        if (!c->IsMarked()) ordered_.push_back(c.get());
+        if (!c->IsMarked()) {
+          c->sceneOrder_ = static_cast<uint32_t>(ordered_.size());
+          ordered_.push_back(c.get());
+        }
       return true;
     });
     orderDirty_ = false;
+    sceneOrderVersion_ = structureVersion_;
   }
   return ordered_;
 }
