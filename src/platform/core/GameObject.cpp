@@ -73,6 +73,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_) ++gameObject_->world().activityVersion_;
   if (!gameObject_ || IsMarked() || !gameObject_->activeInHierarchy() || gameObject_->world().buildDepth_ > 0) return;
   if (enabled && created_ && !enableCalled_) {
     enableCalled_ = true;

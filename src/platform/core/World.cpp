@@ -142,6 +142,8 @@ void World::Clear() {
   roots_.clear();
   templates_.clear();
   ordered_.clear();
+  orderDirty_ = true;
+  for (PhaseList& phase : phases_) phase.list.clear();
   typeIndex_.clear();
   objectCount_ = 0;
 }
@@ -267,6 +269,7 @@ void World::RefreshActive(GameObject& object, bool parentActive, std::vector<Gam
   bool now = !object.isTemplate_ && !object.IsMarked() && parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
     object.activeInHierarchy_ = now;
+    ++activityVersion_;
     (now ? activated : deactivated).push_back(&object);
   }
   for (Transform* child : object.transform_.children_)
@@ -395,6 +398,7 @@ void World::FreeTree(GameObject* object) {
     o->freed_ = true;
     o->activeInHierarchy_ = false;
   }
+  ++activityVersion_;
   for (GameObject* o : tree)
     for (auto& c : o->components_)
       if (c->enableCalled_) {
@@ -770,28 +774,72 @@ const std::vector<Component*>& World::OrderedComponents() {
       return true;
     });
     orderDirty_ = false;
+    ++orderedBuild_;
     sceneOrderVersion_ = structureVersion_;
   }
   return ordered_;
 }
 
-void World::CallPhase(void (Component::*hook)(), bool Component::*skip) {
-  const std::vector<Component*>& list = OrderedComponents();
-  // The list is rebuilt only at the start of a phase, so it stays valid here;
-  // components are freed only at the end of the frame.
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (skip && c->*skip) continue;
-    if (!c->PrepareCall()) continue;
-    (c->*hook)();
+template <class Keep>
+World::PhaseList& World::RefreshPhase(PhaseList& phase, Keep keep) {
+  const std::vector<Component*>& all = OrderedComponents();
+  if (phase.builtFrom != orderedBuild_ || phase.activity != activityVersion_) {
+    phase.list.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+      Component* c = all[i];
+      if (keep(*c) && c->enabled_ && c->gameObject_->activeInHierarchy_) phase.list.push_back({c, i});
+    }
+    phase.builtFrom = orderedBuild_;
+    phase.activity = activityVersion_;
   }
+  return phase;
+}
+
+void World::CallPhase(void (Component::*hook)(), bool Component::*skip, PhaseList& phase) {
+  RefreshPhase(phase, [skip](const Component& c) { return !(c.*skip); });
+  // The lists are refiltered only at the start of a pass, so they stay valid here;
+  // components are freed only at the end of the frame.
+  const std::vector<Component*>& all = ordered_;
+  const uint64_t activity = activityVersion_;
+  const size_t count = phase.list.size();
+  bool skipped = false;
+  for (size_t k = 0; k < count; ++k) {
+    const PhaseEntry entry = phase.list[k];
+    Component* c = entry.component;
+    if (c->*skip) {
+      skipped = true;
+      continue;
+    }
+    if (c->PrepareCall()) (c->*hook)();
+    if (activityVersion_ != activity) {
+      for (size_t i = entry.at + 1; i < all.size(); ++i) {
+        Component* next = all[i];
+        if (next->*skip) continue;
+        if (!next->PrepareCall()) continue;
+        (next->*hook)();
+      }
+      return;
+    }
+  }
+  if (skipped) std::erase_if(phase.list, [skip](const PhaseEntry& e) { return e.component->*skip; });
 }
 
 void World::StartPending() {
-  const std::vector<Component*>& list = OrderedComponents();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) list[i]->PrepareCall();
+  PhaseList& phase = RefreshPhase(phases_[StartPhase], [](const Component& c) { return !c.started_; });
+  const std::vector<Component*>& all = ordered_;
+  const uint64_t activity = activityVersion_;
+  const size_t count = phase.list.size();
+  bool started = false;
+  for (size_t k = 0; k < count; ++k) {
+    const PhaseEntry entry = phase.list[k];
+    entry.component->PrepareCall();
+    started = started || entry.component->started_;
+    if (activityVersion_ != activity) {
+      for (size_t i = entry.at + 1; i < all.size(); ++i) all[i]->PrepareCall();
+      return;
+    }
+  }
+  if (started) std::erase_if(phase.list, [](const PhaseEntry& e) { return e.component->started_; });
 }
 
 void World::RunFrame(double unscaledSeconds) {
@@ -819,22 +867,22 @@ void World::RunFrameTicks(int64_t unscaledTicks) {
     c.fixedAccumulatorTicks -= Time::FixedStepTicks;
     c.fixedTimeTicks += Time::FixedStepTicks;
     c.inFixedStep = true;
-    CallPhase(&Component::OnFixedUpdate, &Component::skipFixedUpdate_);
+    CallPhase(&Component::OnFixedUpdate, &Component::skipFixedUpdate_, phases_[FixedPhase]);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(Time::fixedDeltaTime());
     c.inFixedStep = false;
   }
   // 4. update
-  CallPhase(&Component::OnUpdate, &Component::skipUpdate_);
+  CallPhase(&Component::OnUpdate, &Component::skipUpdate_, phases_[UpdatePhase]);
   // 5. navigation, sequences
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNavigation();
   ResumeSequences(false);
   // 6. animation
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimation();
   // 7. late update
-  CallPhase(&Component::OnLateUpdate, &Component::skipLateUpdate_);
+  CallPhase(&Component::OnLateUpdate, &Component::skipLateUpdate_, phases_[LateUpdatePhase]);
   // 8. drawing
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw();
-  CallPhase(&Component::OnGui, &Component::skipGui_);
+  CallPhase(&Component::OnGui, &Component::skipGui_, phases_[GuiPhase]);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPresent();
   // 9. end of frame
   ResumeSequences(true);

@@ -222,7 +222,23 @@ class World {
   GameObject* CopyTree(const GameObject& original, GameObject* parent, class CloneContext& context,
                        bool isTemplate);
   const std::vector<Component*>& OrderedComponents();
-  void CallPhase(void (Component::*hook)(), bool Component::*skip);
+  // The components a frame-loop pass has to visit, in scene order: enabled ones on
+  // active objects that override the pass (a component whose base implementation
+  // ran leaves the list), or for the start pass those not started yet. Each entry
+  // keeps its place in ordered_: when something is activated or enabled during a
+  // pass, the rest of that pass goes through every component, as if unfiltered.
+  struct PhaseEntry {
+    Component* component;
+    size_t at;  // index in ordered_
+  };
+  struct PhaseList {
+    uint64_t builtFrom = 0;  // orderedBuild_ the list was filtered from
+    uint64_t activity = 0;   // activityVersion_ it was filtered at
+    std::vector<PhaseEntry> list;
+  };
+  enum Phase { FixedPhase, UpdatePhase, LateUpdatePhase, GuiPhase, StartPhase, PhaseCount };
+  template <class Keep> PhaseList& RefreshPhase(PhaseList& phase, Keep keep);
+  void CallPhase(void (Component::*hook)(), bool Component::*skip, PhaseList& phase);
   void StartPending();
   void ResumeSequences(bool endOfFrame);
   void StopSequencesOfInactive();
@@ -239,6 +255,9 @@ class World {
 
   std::vector<Component*> ordered_;
   bool orderDirty_ = true;
+  uint64_t orderedBuild_ = 0;  // counts rebuilds of ordered_
+  uint64_t activityVersion_ = 0;  // counts activations, deactivations, enables and disables
+  PhaseList phases_[PhaseCount];
   uint64_t structureVersion_ = 1;
   mutable uint64_t sceneOrderVersion_ = 0;  // structure version the components' order keys are of
   struct TypeIndex {

@@ -375,6 +375,15 @@ template <class T> std::vector<T*> WalkedOfType(const World& world) {
   return out;
 }
 
+// Enables a disabled neighbour during its update.
+class Enabler : public Component {
+  SKORRIN_COMPONENT(Enabler)
+ public:
+  Ref<Recorder> target;
+  void OnUpdate() override {
+    if (Recorder* r = target.Get(); r && !r->enabled()) r->SetEnabled(true);
+  }
+};
 }  // namespace
 
 TEST_F(WorldTest, FindsByTypeKeepSceneOrderThroughEveryChangeOfTheScene) {
@@ -421,4 +430,23 @@ TEST_F(WorldTest, FindsByTypeKeepSceneOrderThroughEveryChangeOfTheScene) {
   }
   EXPECT_EQ(world.FindObjectsOfType<Base>().size(), 5u);  // a, c, the copy's two, Built
   EXPECT_EQ(world.FindObjectsOfTypeIncludingInactive<Derived>().size(), 2u);  // c's and the copy's
+}
+
+TEST_F(WorldTest, ComponentEnabledDuringAPassIsCalledLaterInThatPassAndNotAfterItIsDisabled) {
+  GameObject& a = world.CreateObject("A");
+  Enabler& enabler = a.AddComponent<Enabler>();
+  GameObject& b = world.CreateObject("B");
+  Recorder& recorder = b.AddComponent<Recorder>();
+  recorder.label = "b";
+  enabler.target = Ref<Recorder>(recorder);
+  recorder.SetEnabled(false);
+  lines.clear();
+  Frame(0.01);
+  EXPECT_EQ(lines, (std::vector<std::string>{"b.Enable", "b.Start", "b.Update", "b.Late"}));
+  lines.clear();
+  enabler.SetEnabled(false);
+  recorder.SetEnabled(false);
+  Frame(0.01);
+  Frame(0.01);
+  EXPECT_EQ(lines, (std::vector<std::string>{"b.Disable"}));
 }
