@@ -645,6 +645,10 @@ struct PhysicsSystem::Impl {
         world.addRigidBody(body->body.get());
       }
       btRigidBody& b = *body->body;
+      // A kinematic body without shapes (a living zombie's bone, whose box is off
+      // until the ragdoll starts) touches nothing: it is not moved. It is placed
+      // afresh when it gets a shape or is let go (both rebuild the body).
+      if (body->kinematic && body->compound->getNumChildShapes() == 0) continue;
       if (rb->transform().version() != body->version) {
         const btVector3 previous = b.getWorldTransform().getOrigin();
         b.setWorldTransform(BodyTransform(*rb));
