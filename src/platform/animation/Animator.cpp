@@ -382,15 +382,16 @@ void Animator::WritePose() {
     if (i == 0) pose_ = layerPose;
     else BlendPose(pose_, layerPose, def.weight, pose_);
   }
+  std::vector<Transform::LocalPose> poses;
+  poses.reserve(BoneCount);
   for (int b = 0; b < BoneCount; ++b) {
     const BoneBinding& binding = bones_[size_t(b)];
     GameObject* bone = binding.object.Get();
     if (!bone) continue;
     const BonePose& p = pose_.bones[size_t(b)];
-    Transform& t = bone->transform();
-    t.SetLocalRotation(binding.restRotation * p.rotation);
-    t.SetLocalPosition(binding.restPosition + p.offset);
+    poses.push_back({&bone->transform(), binding.restPosition + p.offset, binding.restRotation * p.rotation});
   }
+  Transform::SetLocalPoses(poses);
 }
 
 void Animator::Reflect(Reflector<Animator>& r) {

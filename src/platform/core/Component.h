@@ -11,6 +11,7 @@
 // A component of an inactive object exists and can be found and called.
 // Every component class declares SKORRIN_COMPONENT(ClassName) in its body.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +113,7 @@ class Component : public Object {
   bool skipLateUpdate_ = false;
   bool skipFixedUpdate_ = false;
   bool skipGui_ = false;
+  uint32_t sceneOrder_ = 0;  // position in scene order, kept by the world's type index
 };
 
 }  // namespace platform

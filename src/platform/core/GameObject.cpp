@@ -28,7 +28,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& added = *component;
   added.gameObject_ = this;
   components_.push_back(std::move(component));
-  world_->orderDirty_ = true;
+  world_->StructureChanged();
+  if (!isTemplate_) world_->IndexComponent(added);
   if (isTemplate_ || !activeInHierarchy_ || world_->buildDepth_ > 0) return;
   added.created_ = true;
   added.OnCreate();
@@ -72,6 +73,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_) ++gameObject_->world().activityVersion_;
   if (!gameObject_ || IsMarked() || !gameObject_->activeInHierarchy() || gameObject_->world().buildDepth_ > 0) return;
   if (enabled && created_ && !enableCalled_) {
     enableCalled_ = true;

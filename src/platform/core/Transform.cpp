@@ -47,6 +47,53 @@ void Transform::SetLocalScale(Vector3 scale) {
   MarkDirty();
 }
 
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+  if (!position.IsFinite()) {
+    SetLocalRotation(rotation);
+    SetLocalPosition(position);  // refused with its log line
+    return;
+  }
+  const Quaternion normalized = rotation.Normalized();
+  const Quaternion& held = localRotation_;
+  if (position.x == localPosition_.x && position.y == localPosition_.y && position.z == localPosition_.z &&
+      normalized.x == held.x && normalized.y == held.y && normalized.z == held.z && normalized.w == held.w)
+    return;
+  localPosition_ = position;
+  localRotation_ = normalized;
+  MarkDirty();
+}
+
+void Transform::SetLocalPoses(const std::vector<LocalPose>& poses) {
+  std::vector<Transform*> changed;
+  changed.reserve(poses.size());
+  for (const LocalPose& pose : poses) {
+    Transform& t = *pose.transform;
+    if (!pose.position.IsFinite()) {
+      t.SetLocalPositionAndRotation(pose.position, pose.rotation);
+      continue;
+    }
+    const Quaternion normalized = pose.rotation.Normalized();
+    const Vector3& p = t.localPosition_;
+    const Quaternion& q = t.localRotation_;
+    if (pose.position.x == p.x && pose.position.y == p.y && pose.position.z == p.z && normalized.x == q.x &&
+        normalized.y == q.y && normalized.z == q.z && normalized.w == q.w)
+      continue;
+    t.localPosition_ = pose.position;
+    t.localRotation_ = normalized;
+    if (!t.poseChanged_) {
+      t.poseChanged_ = true;
+      changed.push_back(&t);
+    }
+  }
+  // A subtree under another changed one is marked with it.
+  for (Transform* t : changed) {
+    bool covered = false;
+    for (const Transform* up = t->parent_; up && !covered; up = up->parent_) covered = up->poseChanged_;
+    if (!covered) t->MarkDirty();
+  }
+  for (Transform* t : changed) t->poseChanged_ = false;
+}
+
 Vector3 Transform::position() const {
   UpdateCache();
   return worldPosition_;

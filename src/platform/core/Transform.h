@@ -30,6 +30,18 @@ class Transform {
   void SetLocalRotation(Quaternion rotation);
   void SetLocalScale(Vector3 scale);
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+  /// Both local values at once: the subtree is marked moved once, and not at all
+  /// when the values are exactly those already held (animation poses every bone each frame).
+  void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
+  /// One transform's new local values in a pose of several (SetLocalPoses).
+  struct LocalPose {
+    Transform* transform;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  /// Sets several transforms' local values as SetLocalPositionAndRotation one by one
+  /// would, but marks each moved subtree once (a skeleton's bones sit inside each other).
+  static void SetLocalPoses(const std::vector<LocalPose>& poses);
 
   Vector3 position() const;
   Quaternion rotation() const;
@@ -96,6 +108,7 @@ class Transform {
   Vector3 localScale_ = Vector3::One();
 
   mutable bool dirty_ = true;
+  bool poseChanged_ = false;  // set only inside SetLocalPoses
   mutable Matrix4x4 localToWorld_;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;

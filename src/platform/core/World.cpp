@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/CloneContext.h"
 #include "platform/core/Log.h"
@@ -140,6 +142,9 @@ void World::Clear() {
   roots_.clear();
   templates_.clear();
   ordered_.clear();
+  orderDirty_ = true;
+  for (PhaseList& phase : phases_) phase.list.clear();
+  typeIndex_.clear();
   objectCount_ = 0;
 }
 
@@ -161,7 +166,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
   }
   object.activeInHierarchy_ =
       !object.isTemplate_ && object.activeSelf_ && (!parent || parent->activeInHierarchy_);
-  orderDirty_ = true;
+  StructureChanged();
   return object;
 }
 
@@ -192,7 +197,9 @@ GameObject* World::CopyTree(const GameObject& original, GameObject* parent, Clon
     std::unique_ptr<Component> clone = component->Clone();
     context.Map(component->GetHandle(), clone->GetHandle());
     clone->gameObject_ = &copy;
+    Component& added = *clone;
     copy.components_.push_back(std::move(clone));
+    if (!isTemplate) IndexComponent(added);
   }
   for (Transform* child : original.transform_.children_) {
     if (child->gameObject().IsMarked()) continue;
@@ -253,7 +260,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     t.parent_ = nullptr;
     (object.isTemplate_ ? templates_ : roots_).push_back(&object);
   }
-  orderDirty_ = true;
+  StructureChanged();
   if (!object.isTemplate_) OnActiveChanged(object);
 }
 
@@ -262,6 +269,7 @@ void World::RefreshActive(GameObject& object, bool parentActive, std::vector<Gam
   bool now = !object.isTemplate_ && !object.IsMarked() && parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
     object.activeInHierarchy_ = now;
+    ++activityVersion_;
     (now ? activated : deactivated).push_back(&object);
   }
   for (Transform* child : object.transform_.children_)
@@ -390,6 +398,7 @@ void World::FreeTree(GameObject* object) {
     o->freed_ = true;
     o->activeInHierarchy_ = false;
   }
+  ++activityVersion_;
   for (GameObject* o : tree)
     for (auto& c : o->components_)
       if (c->enableCalled_) {
@@ -417,6 +426,7 @@ void World::FreeTree(GameObject* object) {
 void World::FreeMarked() {
   // Callbacks during freeing may destroy more; a few rounds settle it.
   for (int round = 0; round < 16 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
+    PurgeMarkedFromIndex();
     std::vector<Component*> components;
     components.swap(markedComponents_);
     for (Component* c : components) {
@@ -458,6 +468,93 @@ void World::ProcessDelayedDestroys() {
     if (o->destroyAt_ >= 0 && o->destroyAt_ <= now + 1e-9) Destroy(*o);
     else delayedDestroys_.push_back(ref);
   }
+}
+
+// --- index of components by queried type -------------------------------------------
+
+namespace {
+std::vector<bool (*)(const Component*)>& TypeSlotTests() {
+  static std::vector<bool (*)(const Component*)> tests;
+  return tests;
+}
+
+// The slots each concrete component type belongs to, worked out once per type.
+struct SlotsOfType {
+  size_t tested = 0;
+  std::vector<uint32_t> matching;
+};
+std::unordered_map<std::type_index, SlotsOfType>& SlotsByType() {
+  static std::unordered_map<std::type_index, SlotsOfType> byType;
+  return byType;
+}
+
+// Marked itself or under a marked object: it goes at the end of the frame.
+bool Leaving(const GameObject* object) {
+  for (const Transform* t = &object->transform(); t; t = t->parent())
+    if (t->gameObject().IsMarked()) return true;
+  return false;
+}
+}  // namespace
+
+size_t World::RegisterTypeSlot(TypeTest test) {
+  TypeSlotTests().push_back(test);
+  return TypeSlotTests().size() - 1;
+}
+
+bool World::IsFindable(const Component& c) {
+  const GameObject* o = c.gameObject_;
+  return !c.IsMarked() && c.enabled_ && o->activeInHierarchy_ && !o->IsMarked();
+}
+
+void World::IndexComponent(Component& component) const {
+  if (typeIndex_.empty() || Leaving(component.gameObject_)) return;
+  const Component* c = &component;
+  SlotsOfType& slots = SlotsByType()[std::type_index(typeid(*c))];
+  const auto& tests = TypeSlotTests();
+  for (; slots.tested < tests.size(); ++slots.tested)
+    if (tests[slots.tested](c)) slots.matching.push_back(static_cast<uint32_t>(slots.tested));
+  for (uint32_t slot : slots.matching)
+    if (slot < typeIndex_.size() && typeIndex_[slot].built) typeIndex_[slot].members.push_back(&component);
+}
+
+void World::PurgeMarkedFromIndex() const {
+  for (TypeIndex& index : typeIndex_)
+    std::erase_if(index.members, [](const Component* c) { return c->IsMarked() || Leaving(c->gameObject_); });
+}
+
+void World::AssignSceneOrder() const {
+  if (sceneOrderVersion_ == structureVersion_) return;
+  uint32_t next = 0;
+  VisitScene([&](GameObject& o) {
+    for (auto& c : o.components_)
+      if (!c->IsMarked()) c->sceneOrder_ = next++;
+    return true;
+  });
+  sceneOrderVersion_ = structureVersion_;
+}
+
+const std::vector<Component*>& World::IndexedOfType(size_t slot) const {
+  if (typeIndex_.size() <= slot) typeIndex_.resize(slot + 1);
+  TypeIndex& index = typeIndex_[slot];
+  if (!index.built) {
+    // First query of this type in this world: one pass over every object.
+    index.built = true;
+    index.sortedVersion = 0;
+    const TypeTest test = TypeSlotTests()[slot];
+    for (const auto& object : storage_) {
+      if (object->isTemplate_ || object->freed_ || Leaving(object.get())) continue;
+      for (const auto& c : object->components_)
+        if (!c->IsMarked() && test(c.get())) index.members.push_back(c.get());
+    }
+  }
+  if (index.sortedVersion != structureVersion_) {
+    AssignSceneOrder();
+    auto bySceneOrder = [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; };
+    if (!std::is_sorted(index.members.begin(), index.members.end(), bySceneOrder))
+      std::sort(index.members.begin(), index.members.end(), bySceneOrder);
+    index.sortedVersion = structureVersion_;
+  }
+  return index.members;
 }
 
 // --- finding -------------------------------------------------------------------------
@@ -670,31 +767,79 @@ const std::vector<Component*>& World::OrderedComponents() {
     ordered_.clear();
     VisitScene([&](GameObject& o) {
       for (auto& c : o.components_)
-        if (!c->IsMarked()) ordered_.push_back(c.get());
+        if (!c->IsMarked()) {
+          c->sceneOrder_ = static_cast<uint32_t>(ordered_.size());
+          ordered_.push_back(c.get());
+        }
       return true;
     });
     orderDirty_ = false;
+    ++orderedBuild_;
+    sceneOrderVersion_ = structureVersion_;
   }
   return ordered_;
 }
 
-void World::CallPhase(void (Component::*hook)(), bool Component::*skip) {
-  const std::vector<Component*>& list = OrderedComponents();
-  // The list is rebuilt only at the start of a phase, so it stays valid here;
-  // components are freed only at the end of the frame.
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (skip && c->*skip) continue;
-    if (!c->PrepareCall()) continue;
-    (c->*hook)();
+template <class Keep>
+World::PhaseList& World::RefreshPhase(PhaseList& phase, Keep keep) {
+  const std::vector<Component*>& all = OrderedComponents();
+  if (phase.builtFrom != orderedBuild_ || phase.activity != activityVersion_) {
+    phase.list.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+      Component* c = all[i];
+      if (keep(*c) && c->enabled_ && c->gameObject_->activeInHierarchy_) phase.list.push_back({c, i});
+    }
+    phase.builtFrom = orderedBuild_;
+    phase.activity = activityVersion_;
   }
+  return phase;
+}
+
+void World::CallPhase(void (Component::*hook)(), bool Component::*skip, PhaseList& phase) {
+  RefreshPhase(phase, [skip](const Component& c) { return !(c.*skip); });
+  // The lists are refiltered only at the start of a pass, so they stay valid here;
+  // components are freed only at the end of the frame.
+  const std::vector<Component*>& all = ordered_;
+  const uint64_t activity = activityVersion_;
+  const size_t count = phase.list.size();
+  bool skipped = false;
+  for (size_t k = 0; k < count; ++k) {
+    const PhaseEntry entry = phase.list[k];
+    Component* c = entry.component;
+    if (c->*skip) {
+      skipped = true;
+      continue;
+    }
+    if (c->PrepareCall()) (c->*hook)();
+    if (activityVersion_ != activity) {
+      for (size_t i = entry.at + 1; i < all.size(); ++i) {
+        Component* next = all[i];
+        if (next->*skip) continue;
+        if (!next->PrepareCall()) continue;
+        (next->*hook)();
+      }
+      return;
+    }
+  }
+  if (skipped) std::erase_if(phase.list, [skip](const PhaseEntry& e) { return e.component->*skip; });
 }
 
 void World::StartPending() {
-  const std::vector<Component*>& list = OrderedComponents();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) list[i]->PrepareCall();
+  PhaseList& phase = RefreshPhase(phases_[StartPhase], [](const Component& c) { return !c.started_; });
+  const std::vector<Component*>& all = ordered_;
+  const uint64_t activity = activityVersion_;
+  const size_t count = phase.list.size();
+  bool started = false;
+  for (size_t k = 0; k < count; ++k) {
+    const PhaseEntry entry = phase.list[k];
+    entry.component->PrepareCall();
+    started = started || entry.component->started_;
+    if (activityVersion_ != activity) {
+      for (size_t i = entry.at + 1; i < all.size(); ++i) all[i]->PrepareCall();
+      return;
+    }
+  }
+  if (started) std::erase_if(phase.list, [](const PhaseEntry& e) { return e.component->started_; });
 }
 
 void World::RunFrame(double unscaledSeconds) {
@@ -722,22 +867,22 @@ void World::RunFrameTicks(int64_t unscaledTicks) {
     c.fixedAccumulatorTicks -= Time::FixedStepTicks;
     c.fixedTimeTicks += Time::FixedStepTicks;
     c.inFixedStep = true;
-    CallPhase(&Component::OnFixedUpdate, &Component::skipFixedUpdate_);
+    CallPhase(&Component::OnFixedUpdate, &Component::skipFixedUpdate_, phases_[FixedPhase]);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(Time::fixedDeltaTime());
     c.inFixedStep = false;
   }
   // 4. update
-  CallPhase(&Component::OnUpdate, &Component::skipUpdate_);
+  CallPhase(&Component::OnUpdate, &Component::skipUpdate_, phases_[UpdatePhase]);
   // 5. navigation, sequences
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNavigation();
   ResumeSequences(false);
   // 6. animation
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimation();
   // 7. late update
-  CallPhase(&Component::OnLateUpdate, &Component::skipLateUpdate_);
+  CallPhase(&Component::OnLateUpdate, &Component::skipLateUpdate_, phases_[LateUpdatePhase]);
   // 8. drawing
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw();
-  CallPhase(&Component::OnGui, &Component::skipGui_);
+  CallPhase(&Component::OnGui, &Component::skipGui_, phases_[GuiPhase]);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPresent();
   // 9. end of frame
   ResumeSequences(true);

@@ -99,29 +99,24 @@ class World {
   GameObject* FindNth(std::string_view name, int index) const;
   /// Also inactive objects (the console's `find`).
   GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
+  // Both finds read the world's index of components by queried type (see below):
+  // they cost the number of scene components of that type, not the scene size.
   template <class T> T* FindObjectOfType() const {
-    T* found = nullptr;
-    VisitScene([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return true;
-      for (const auto& c : o.components())
-        if (!c->IsMarked() && c->enabled())
-          if (auto* typed = dynamic_cast<T*>(c.get())) {
-            found = typed;
-            return false;
-          }
-      return true;
-    });
-    return found;
+    for (Component* c : IndexedOfType(TypeSlot<T>()))
+      if (IsFindable(*c)) return CastFound<T>(c);
+    return nullptr;
   }
   template <class T> std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    VisitScene([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return true;
-      for (const auto& c : o.components())
-        if (!c->IsMarked() && c->enabled())
-          if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
-      return true;
-    });
+    for (Component* c : IndexedOfType(TypeSlot<T>()))
+      if (IsFindable(*c)) out.push_back(CastFound<T>(c));
+    return out;
+  }
+  /// Also those on inactive objects and disabled ones (never marked ones), scene order.
+  template <class T> std::vector<T*> FindObjectsOfTypeIncludingInactive() const {
+    std::vector<T*> out;
+    for (Component* c : IndexedOfType(TypeSlot<T>()))
+      if (!c->IsMarked() && !c->gameObject().IsMarked()) out.push_back(CastFound<T>(c));
     return out;
   }
   /// Visits every scene object (inactive ones too, marked ones not) in scene
@@ -183,6 +178,33 @@ class World {
   friend struct SequenceState;
   friend void detail::BeginWait(Sequence::Handle, WaitKind, double, std::function<bool()>);
 
+  // --- index of components by queried type ------------------------------------
+  // Every type ever asked for by FindObject(s)OfType gets a process-wide slot; per
+  // slot the world keeps the scene components (templates' never) that are of that
+  // type, inactive and disabled ones included. Members join when attached to a
+  // scene object and leave when marked; each query filters active/enabled and
+  // orders by scene order, refreshed only after the structure changed.
+  using TypeTest = bool (*)(const Component*);
+  template <class T> static bool IsOfType(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+  static size_t RegisterTypeSlot(TypeTest test);
+  template <class T> static size_t TypeSlot() {
+    static const size_t slot = RegisterTypeSlot(&IsOfType<T>);
+    return slot;
+  }
+  template <class T> static T* CastFound(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); }) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+  }
+  static bool IsFindable(const Component& c);
+  const std::vector<Component*>& IndexedOfType(size_t slot) const;
+  void IndexComponent(Component& component) const;
+  void PurgeMarkedFromIndex() const;
+  void AssignSceneOrder() const;
+  void StructureChanged() {
+    orderDirty_ = true;
+    ++structureVersion_;
+  }
+
   GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
   void Reparent(GameObject& object, GameObject* newParent);
   void RefreshActive(GameObject& object, bool parentActive, std::vector<GameObject*>& activated,
@@ -200,7 +222,23 @@ class World {
   GameObject* CopyTree(const GameObject& original, GameObject* parent, class CloneContext& context,
                        bool isTemplate);
   const std::vector<Component*>& OrderedComponents();
-  void CallPhase(void (Component::*hook)(), bool Component::*skip);
+  // The components a frame-loop pass has to visit, in scene order: enabled ones on
+  // active objects that override the pass (a component whose base implementation
+  // ran leaves the list), or for the start pass those not started yet. Each entry
+  // keeps its place in ordered_: when something is activated or enabled during a
+  // pass, the rest of that pass goes through every component, as if unfiltered.
+  struct PhaseEntry {
+    Component* component;
+    size_t at;  // index in ordered_
+  };
+  struct PhaseList {
+    uint64_t builtFrom = 0;  // orderedBuild_ the list was filtered from
+    uint64_t activity = 0;   // activityVersion_ it was filtered at
+    std::vector<PhaseEntry> list;
+  };
+  enum Phase { FixedPhase, UpdatePhase, LateUpdatePhase, GuiPhase, StartPhase, PhaseCount };
+  template <class Keep> PhaseList& RefreshPhase(PhaseList& phase, Keep keep);
+  void CallPhase(void (Component::*hook)(), bool Component::*skip, PhaseList& phase);
   void StartPending();
   void ResumeSequences(bool endOfFrame);
   void StopSequencesOfInactive();
@@ -217,6 +255,17 @@ class World {
 
   std::vector<Component*> ordered_;
   bool orderDirty_ = true;
+  uint64_t orderedBuild_ = 0;  // counts rebuilds of ordered_
+  uint64_t activityVersion_ = 0;  // counts activations, deactivations, enables and disables
+  PhaseList phases_[PhaseCount];
+  uint64_t structureVersion_ = 1;
+  mutable uint64_t sceneOrderVersion_ = 0;  // structure version the components' order keys are of
+  struct TypeIndex {
+    bool built = false;
+    uint64_t sortedVersion = 0;
+    std::vector<Component*> members;
+  };
+  mutable std::vector<TypeIndex> typeIndex_;  // by slot
 
   struct SceneEntry {
     std::string name;

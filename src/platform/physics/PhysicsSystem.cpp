@@ -152,6 +152,9 @@ struct PhysicsSystem::Impl {
   uint32_t nextId = 1;
   std::unordered_map<uint32_t, std::unique_ptr<ColliderEntry>> colliders;
   std::unordered_map<uint32_t, std::unique_ptr<BodyEntry>> bodies;
+  // The bodies parents first (by depth, then id), kept until a body comes or goes.
+  std::vector<BodyEntry*> writeOrder;
+  bool writeOrderStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
   std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
@@ -178,6 +181,8 @@ struct PhysicsSystem::Impl {
       if (collider->object) world.removeCollisionObject(collider->object.get());
     colliders.clear();
     bodies.clear();
+    writeOrder.clear();
+    writeOrderStale = true;
     world.getPairCache()->setOverlapFilterCallback(nullptr);
   }
 
@@ -630,6 +635,13 @@ struct PhysicsSystem::Impl {
     for (auto& [id, body] : bodies) {
       Rigidbody* rb = body->ref.Get();
       if (!rb) continue;
+      // A kinematic body without shapes (a living zombie's bone, whose box is off
+      // until the ragdoll starts) touches nothing: it is neither moved nor refitted.
+      // Giving it a shape or letting it go rebuilds it from its transform and fields.
+      if (body->kinematic && body->compound->getNumChildShapes() == 0) {
+        if (!rb->isKinematic) RebuildBody(*body);
+        continue;
+      }
       bool layersChanged = rb->gameObject().layer() != body->layer;
       for (ColliderEntry* child : body->children)
         if (Collider* c = child->ref.Get(); c && c->gameObject().layer() != child->layer) {
@@ -690,13 +702,16 @@ struct PhysicsSystem::Impl {
   }
 
   void WriteBack() {
-    std::vector<BodyEntry*> order;
-    for (auto& [id, body] : bodies) order.push_back(body.get());
-    // Parents first: a parent's move carries its children, which then write their own.
-    std::sort(order.begin(), order.end(), [](const BodyEntry* a, const BodyEntry* b) {
-      return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
-    });
-    for (BodyEntry* body : order) {
+    if (writeOrderStale) {
+      writeOrder.clear();
+      for (auto& [id, body] : bodies) writeOrder.push_back(body.get());
+      // Parents first: a parent's move carries its children, which then write their own.
+      std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyEntry* a, const BodyEntry* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
+      });
+      writeOrderStale = false;
+    }
+    for (BodyEntry* body : writeOrder) {
       Rigidbody* rb = body->ref.Get();
       if (!rb) continue;
       btRigidBody& b = *body->body;
@@ -1019,6 +1034,7 @@ void PhysicsSystem::Add(Rigidbody& rb) {
   body.body = std::make_unique<btRigidBody>(info);
   body.body->setUserPointer(static_cast<Owner*>(&body));
   m.bodies[body.id] = std::move(entry);
+  m.writeOrderStale = true;
   rb.physicsHandle = body.id;
   if (rb.velocity_ != Vector3::Zero() || rb.angularVelocity_ != Vector3::Zero()) rb.velocityDirty = true;
   // Colliders already registered below this body now move with it.
@@ -1063,6 +1079,7 @@ void PhysicsSystem::Remove(Rigidbody& rb) {
     if (Collider* c = e->ref.Get(); c && c->IsActiveAndEnabled()) m.AddOwnObject(*e, *c);
   }
   m.bodies.erase(id);
+  m.writeOrderStale = true;
 }
 
 void PhysicsSystem::Add(Joint& joint) {

@@ -10,8 +10,10 @@ namespace platform {
 
 Camera* Camera::main() {
   if (!World::HasCurrent()) return nullptr;
-  for (GameObject* object : World::Current().FindObjectsWithTag("MainCamera"))
-    if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) return camera;
+  // The first enabled camera on an active object tagged "MainCamera", in scene order.
+  for (Camera* camera : World::Current().FindObjectsOfType<Camera>())
+    if (camera->gameObject().CompareTag("MainCamera") && camera->gameObject().GetComponent<Camera>() == camera)
+      return camera;
   return nullptr;
 }
 

@@ -271,6 +271,8 @@ void Upload(const float* m, GLint location) {
 }  // namespace
 
 struct GlRenderer::State {
+  FrameFinish pending;  // a drawn scene still to be brought to the window
+  bool hasPending = false;
   RenderTarget* target = nullptr;
   bool gles = false;
   bool ok = false;
@@ -340,6 +342,9 @@ struct GlRenderer::State {
   PixelSize renderSize;
   int samples = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  // A second scene target: one frame's scene is drawn while the other's is still
+  // on its way to the window.
+  GLuint spareFbo = 0, spareColor = 0, spareDepth = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint historyFbo[2] = {0, 0}, historyColor[2] = {0, 0};
   int historyIndex = 0;
@@ -392,15 +397,15 @@ struct GlRenderer::State {
   }
 
   void DeleteTargets() {
-    GLuint fbos[] = {sceneFbo, msaaFbo, historyFbo[0], historyFbo[1]};
+    GLuint fbos[] = {sceneFbo, spareFbo, msaaFbo, historyFbo[0], historyFbo[1]};
     glDeleteFramebuffers(4, fbos);
-    GLuint textures2[] = {sceneColor, historyColor[0], historyColor[1]};
+    GLuint textures2[] = {sceneColor, spareColor, historyColor[0], historyColor[1]};
     glDeleteTextures(3, textures2);
-    GLuint rbs[] = {sceneDepth, msaaColor, msaaDepth};
+    GLuint rbs[] = {sceneDepth, spareDepth, msaaColor, msaaDepth};
     glDeleteRenderbuffers(3, rbs);
-    sceneFbo = msaaFbo = historyFbo[0] = historyFbo[1] = 0;
-    sceneColor = historyColor[0] = historyColor[1] = 0;
-    sceneDepth = msaaColor = msaaDepth = 0;
+    sceneFbo = spareFbo = msaaFbo = historyFbo[0] = historyFbo[1] = 0;
+    sceneColor = spareColor = historyColor[0] = historyColor[1] = 0;
+    sceneDepth = spareDepth = msaaColor = msaaDepth = 0;
   }
 
   GLuint ColorTexture(PixelSize size) {
@@ -415,6 +420,12 @@ struct GlRenderer::State {
     return texture;
   }
 
+  void SwapSceneTargets() {
+    std::swap(sceneFbo, spareFbo);
+    std::swap(sceneColor, spareColor);
+    std::swap(sceneDepth, spareDepth);
+  }
+
   void EnsureTargets(PixelSize size, int wantedSamples) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -424,14 +435,17 @@ struct GlRenderer::State {
     renderSize = size;
     samples = s;
     historyValid = false;
-    sceneColor = ColorTexture(size);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
-    glGenFramebuffers(1, &sceneFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    for (int k = 0; k < 2; ++k) {
+      sceneColor = ColorTexture(size);
+      glGenRenderbuffers(1, &sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+      glGenFramebuffers(1, &sceneFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      if (k == 0) SwapSceneTargets();
+    }
     if (samples > 1) {
       glGenRenderbuffers(1, &msaaColor);
       glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
@@ -761,13 +775,17 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::ok() const { return state_->ok; }
 
-void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
+void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bool finish) {
   State& s = *state_;
   s.target->MakeCurrent();
   ++s.frame;
   s.drawCalls = 0;
   s.triangles = 0;
+  // The frame before, if it is still on its way to the window, is finished later in
+  // this frame from its own target (or now, when the targets are to be remade).
+  if (s.hasPending && (frame.render != s.renderSize || frame.quality.msaa != s.pending.msaa)) FinishPending();
   s.EnsureTargets(frame.render, frame.quality.msaa);
+  s.SwapSceneTargets();
 
   Matrix4x4 shadowMatrix;
   bool shadows = frame.quality.shadowMapSize > 0 && frame.hasSun && frame.sunShadows && !frame.passes.empty();
@@ -782,20 +800,59 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
   }
   for (const CameraPass& pass : frame.passes) s.DrawPass(frame, pass, shadows, shadowMatrix);
   glDisable(GL_DEPTH_TEST);
+
+  FrameFinish f;
+  f.sceneFbo = s.sceneFbo;
+  f.sceneColor = s.sceneColor;
+  f.msaa = frame.quality.msaa;
+  f.screen = frame.screen;
+  f.render = frame.render;
+  f.smoothUpscale = frame.quality.smoothUpscale;
+  f.motionBlur = frame.motionBlur;
+  f.overlay = frame.overlay;
+  f.interfaceQuads = frame.interfaceQuads;
+  f.interfaceRuns = frame.interfaceRuns;
+  f.interfaceTextures = frame.interfaceTextures;
+  glFlush();  // the rasteriser starts on this scene now
+  FinishPending();  // the frame before, while this one is shaded
+  if (finish) {
+    FinishFrame(f);
+  } else {
+    s.pending = std::move(f);
+    s.hasPending = true;
+  }
+  glBindVertexArray(0);
+  if (s.frame % 120 == 0) s.EvictUnusedMeshes();
+  if (GLenum error = glGetError(); error != GL_NO_ERROR && Log::Once("gl-draw-error"))
+    Log::Error("GL error ", static_cast<int>(error), " while drawing a frame");
+  drawCalls = s.drawCalls;
+  triangles = s.triangles;
+}
+
+
+void GlRenderer::FinishPending() {
+  State& s = *state_;
+  if (!s.hasPending) return;
+  s.hasPending = false;
+  FinishFrame(s.pending);
+}
+
+void GlRenderer::FinishFrame(const FrameFinish& f) {
+  State& s = *state_;
+  glDisable(GL_DEPTH_TEST);
   if (s.samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.sceneFbo);
-    glBlitFramebuffer(0, 0, frame.render.width, frame.render.height, 0, 0, frame.render.width,
-                      frame.render.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.sceneFbo);
+    glBlitFramebuffer(0, 0, f.render.width, f.render.height, 0, 0, f.render.width,
+                      f.render.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-
-  GLuint image = s.sceneColor;
-  if (frame.motionBlur > 0) {
+  GLuint image = f.sceneColor;
+  if (f.motionBlur > 0) {
     // Each frame keeps a share of the previous result: the blur of a flash.
     int next = 1 - s.historyIndex;
     glBindFramebuffer(GL_FRAMEBUFFER, s.historyFbo[next]);
-    glViewport(0, 0, frame.render.width, frame.render.height);
-    s.Composite(s.sceneColor, s.historyColor[s.historyIndex], s.historyValid ? frame.motionBlur : 0.0f,
+    glViewport(0, 0, f.render.width, f.render.height);
+    s.Composite(f.sceneColor, s.historyColor[s.historyIndex], s.historyValid ? f.motionBlur : 0.0f,
                 Color::Clear());
     s.historyIndex = next;
     s.historyValid = true;
@@ -804,41 +861,35 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles) {
     s.historyValid = false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, frame.screen.width, frame.screen.height);
-  if (image == s.sceneColor && frame.overlay.a <= 0) {
+  glViewport(0, 0, f.screen.width, f.screen.height);
+  if (image == f.sceneColor && f.overlay.a <= 0) {
     // No effect to apply: a scaling copy is the cheapest way to the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-    glBlitFramebuffer(0, 0, frame.render.width, frame.render.height, 0, 0, frame.screen.width,
-                      frame.screen.height, GL_COLOR_BUFFER_BIT,
-                      frame.quality.smoothUpscale ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, f.sceneFbo);
+    glBlitFramebuffer(0, 0, f.render.width, f.render.height, 0, 0, f.screen.width,
+                      f.screen.height, GL_COLOR_BUFFER_BIT,
+                      f.smoothUpscale ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
-    s.Composite(image, image, 0.0f, frame.overlay);
+    s.Composite(image, image, 0.0f, f.overlay);
   }
 
-  if (!frame.interfaceQuads.empty()) {
-    Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(frame.screen.width), 0,
-                                               static_cast<float>(frame.screen.height), -1, 1);
+  if (!f.interfaceQuads.empty()) {
+    Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(f.screen.width), 0,
+                                               static_cast<float>(f.screen.height), -1, 1);
     glUseProgram(s.unlitProgram);
     Upload(&pixels.m[0][0], s.unlitViewProjection);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    s.Stream(frame.interfaceQuads);
+    s.Stream(f.interfaceQuads);
     glActiveTexture(GL_TEXTURE0);
-    for (const FrameData::InterfaceRun& run : frame.interfaceRuns) {
-      glBindTexture(GL_TEXTURE_2D, s.InterfaceTextureFor(run.texture, *frame.interfaceTextures));
+    for (const FrameData::InterfaceRun& run : f.interfaceRuns) {
+      glBindTexture(GL_TEXTURE_2D, s.InterfaceTextureFor(run.texture, *f.interfaceTextures));
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
       ++s.drawCalls;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  glBindVertexArray(0);
-  if (s.frame % 120 == 0) s.EvictUnusedMeshes();
-  if (GLenum error = glGetError(); error != GL_NO_ERROR && Log::Once("gl-draw-error"))
-    Log::Error("GL error ", static_cast<int>(error), " while drawing a frame");
-  drawCalls = s.drawCalls;
-  triangles = s.triangles;
 }
 
 void GlRenderer::ReadBackBuffer(PixelImage& out) {

@@ -88,11 +88,30 @@ class GlRenderer {
   /// False when the context lacks what the renderer needs (it then logs why).
   bool ok() const;
   /// Draws the frame into the back buffer; returns draw calls and triangles.
-  void Draw(const FrameData& frame, int& drawCalls, int& triangles);
+  /// Draws the frame's scene. With `finish`, also brings it to the window (upscale,
+  /// image effects, interface) at once; without, that step is kept for the next Draw
+  /// (or FinishPending), so the software rasteriser shades this scene while the next
+  /// frame is simulated: the window then shows each frame one frame later.
+  void Draw(const FrameData& frame, int& drawCalls, int& triangles, bool finish = true);
+  /// Completes a frame drawn without `finish` (before reading the back buffer).
+  void FinishPending();
   /// Reads the back buffer (before it is presented), rows from the top.
   void ReadBackBuffer(PixelImage& out);
 
  private:
+  // What brings a drawn scene to the window.
+  struct FrameFinish {
+    unsigned sceneFbo = 0, sceneColor = 0;  // the target its scene was drawn into
+    int msaa = 0;
+    PixelSize screen, render;
+    bool smoothUpscale = false;
+    float motionBlur = 0;
+    Color overlay = Color::Clear();
+    std::vector<Vertex> interfaceQuads;
+    std::vector<FrameData::InterfaceRun> interfaceRuns;
+    const std::map<int, InterfaceTexture>* interfaceTextures = nullptr;
+  };
+  void FinishFrame(const FrameFinish& finish);
   struct State;
   std::unique_ptr<State> state_;
 };

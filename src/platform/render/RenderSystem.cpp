@@ -434,12 +434,14 @@ void RenderSystem::ComputeVisibility() {
   }
   frame.interfaceTextures = &interfaceTextures_;
 
-  gl_->Draw(frame, stats_.drawCalls, stats_.triangles);
+  // The image reaches the window with the next frame's drawing, unless it is read back.
+  gl_->Draw(frame, stats_.drawCalls, stats_.triangles, captureFrames_ || !screenshotRequests_.empty());
 }
 
 void RenderSystem::OnPresent() {
   if (!gl_) return;
   if (captureFrames_ || !screenshotRequests_.empty()) {
+    gl_->FinishPending();
     gl_->ReadBackBuffer(lastFrame_);
     for (const std::string& path : screenshotRequests_) WritePng(lastFrame_, path);
     screenshotRequests_.clear();

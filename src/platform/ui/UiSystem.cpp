@@ -134,26 +134,24 @@ void UiSystem::Layout() {
   if (!World::HasCurrent()) return;
   const float s = scale();
   const UiRectArea screen{0, 0, screenWidth_ / s, screenHeight_ / s};
-  for (GameObject* root : std::vector<GameObject*>(World::Current().roots())) {
-    // Canvases are roots or sit anywhere; each lays out its own subtree.
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (Find<Canvas>(*o)) {
-        Transform& t = o->transform();
-        if (UiRect* rect = Find<UiRect>(*o)) {
-          rect->area_ = screen;
-          rect->laidOut_ = true;
-        }
-        Vector2 centre = screen.center();
-        t.SetLocalPosition({centre.x, centre.y, t.localPosition().z});
-        if (UiRect* rect = Find<UiRect>(*o)) rect->writtenLocal_ = centre;
-        for (Transform* child : std::vector<Transform*>(t.children())) LayoutTree(child->gameObject(), screen, centre);
-        continue;
-      }
-      for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+  // Every canvas lays out its own subtree; one inside another canvas is laid out
+  // as a widget of the outer one.
+  for (Canvas* canvas : World::Current().FindObjectsOfTypeIncludingInactive<Canvas>()) {
+    GameObject* o = &canvas->gameObject();
+    if (Find<Canvas>(*o) != canvas) continue;
+    bool nested = false;
+    for (Transform* up = o->transform().parent(); up && !nested; up = up->parent())
+      nested = Find<Canvas>(up->gameObject()) != nullptr;
+    if (nested) continue;
+    Transform& t = o->transform();
+    if (UiRect* rect = Find<UiRect>(*o)) {
+      rect->area_ = screen;
+      rect->laidOut_ = true;
     }
+    Vector2 centre = screen.center();
+    t.SetLocalPosition({centre.x, centre.y, t.localPosition().z});
+    if (UiRect* rect = Find<UiRect>(*o)) rect->writtenLocal_ = centre;
+    for (Transform* child : std::vector<Transform*>(t.children())) LayoutTree(child->gameObject(), screen, centre);
   }
 }
 
@@ -163,11 +161,8 @@ template <class Visit>
 void UiSystem::Walk(Visit&& visit) {
   if (!World::HasCurrent()) return;
   std::vector<std::pair<Canvas*, size_t>> canvases;
-  World::Current().VisitScene([&](GameObject& o) {
-    if (o.activeInHierarchy())
-      if (Canvas* c = Find<Canvas>(o); c && c->enabled()) canvases.push_back({c, canvases.size()});
-    return true;
-  });
+  for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
+    if (Find<Canvas>(c->gameObject()) == c) canvases.push_back({c, canvases.size()});
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
   const float s = scale();

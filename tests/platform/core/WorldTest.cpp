@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -350,4 +352,101 @@ TEST_F(WorldTest, ASequenceWaitingOnTheLoadThatRemovesItsOwnerEndsCleanly) {
   EXPECT_NE(world.Find("Arrived"), nullptr);
   EXPECT_EQ(world.runningSequenceCount(), 0u);
   EXPECT_EQ(LoadWaiter::resumed, 0);  // its owner was gone before the wait could end
+}
+
+namespace {
+class Base : public Component {
+  SKORRIN_COMPONENT(Base)
+};
+class Derived : public Base {
+  SKORRIN_COMPONENT(Derived)
+};
+
+// What a find by type must return: the scene walk, filtered as finds filter.
+template <class T> std::vector<T*> WalkedOfType(const World& world) {
+  std::vector<T*> out;
+  world.VisitScene([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components())
+      if (!c->IsMarked() && c->enabled())
+        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+    return true;
+  });
+  return out;
+}
+
+// Enables a disabled neighbour during its update.
+class Enabler : public Component {
+  SKORRIN_COMPONENT(Enabler)
+ public:
+  Ref<Recorder> target;
+  void OnUpdate() override {
+    if (Recorder* r = target.Get(); r && !r->enabled()) r->SetEnabled(true);
+  }
+};
+}  // namespace
+
+TEST_F(WorldTest, FindsByTypeKeepSceneOrderThroughEveryChangeOfTheScene) {
+  GameObject& a = world.CreateObject("A");
+  GameObject& b = world.CreateObject("B");
+  GameObject& c = world.CreateObject("C", &a);
+  a.AddComponent<Base>();
+  b.AddComponent<Derived>();
+  GameObject& prefab = world.CreateTemplate("Prefab");
+  prefab.AddComponent<Derived>();
+  world.CreateObject("Inner", &prefab).AddComponent<Base>();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"first query", [] {}},
+      {"a component on a later-made child of the first root", [&] { c.AddComponent<Derived>(); }},
+      {"a root moved under another", [&] { b.transform().SetParent(&c.transform()); }},
+      {"a copy under the first root", [&] { world.Instantiate(prefab, &a); }},
+      {"a disabled component", [&] { a.GetComponent<Base>()->SetEnabled(false); }},
+      {"an inactive subtree", [&] { c.SetActive(false); }},
+      {"reactivated and re-enabled", [&] {
+         c.SetActive(true);
+         a.GetComponent<Base>()->SetEnabled(true);
+       }},
+      {"a destroyed object, before and after the frame", [&] { world.Destroy(b); }},
+      {"freed", [&] { Frame(); }},
+      {"a component added to a marked object", [&] {
+         GameObject& doomed = world.CreateObject("Doomed");
+         world.Destroy(doomed);
+         doomed.AddComponent<Derived>();
+       }},
+      {"freed again", [&] { Frame(); }},
+      {"a new root made inside a build", [&] {
+         world.BeginBuild();
+         world.CreateObject("Built").AddComponent<Base>();
+         world.EndBuild();
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_EQ(world.FindObjectsOfType<Base>(), WalkedOfType<Base>(world)) << what;
+    EXPECT_EQ(world.FindObjectsOfType<Derived>(), WalkedOfType<Derived>(world)) << what;
+    std::vector<Base*> walked = WalkedOfType<Base>(world);
+    EXPECT_EQ(world.FindObjectOfType<Base>(), walked.empty() ? nullptr : walked.front()) << what;
+  }
+  EXPECT_EQ(world.FindObjectsOfType<Base>().size(), 5u);  // a, c, the copy's two, Built
+  EXPECT_EQ(world.FindObjectsOfTypeIncludingInactive<Derived>().size(), 2u);  // c's and the copy's
+}
+
+TEST_F(WorldTest, ComponentEnabledDuringAPassIsCalledLaterInThatPassAndNotAfterItIsDisabled) {
+  GameObject& a = world.CreateObject("A");
+  Enabler& enabler = a.AddComponent<Enabler>();
+  GameObject& b = world.CreateObject("B");
+  Recorder& recorder = b.AddComponent<Recorder>();
+  recorder.label = "b";
+  enabler.target = Ref<Recorder>(recorder);
+  recorder.SetEnabled(false);
+  lines.clear();
+  Frame(0.01);
+  EXPECT_EQ(lines, (std::vector<std::string>{"b.Enable", "b.Start", "b.Update", "b.Late"}));
+  lines.clear();
+  enabler.SetEnabled(false);
+  recorder.SetEnabled(false);
+  Frame(0.01);
+  Frame(0.01);
+  EXPECT_EQ(lines, (std::vector<std::string>{"b.Disable"}));
 }

@@ -411,6 +411,35 @@ TEST_F(PhysicsTest, HingeJointKeepsALimbAttachedWhileItFalls) {
   EXPECT_NEAR(Vector3::Distance(hanging.transform().position(), {5, 5, 0}), 1.0f, 0.05f);
 }
 
+// A ragdoll bone while its owner lives: a kinematic body whose box is off, moved
+// by the animation. Let go, it starts from where its transform is now.
+TEST_F(PhysicsTest, ABodyWithoutShapesThatMovedIsLetGoFromWhereItIsNow) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject& bone = world.CreateObject("Bone");
+  bone.transform().SetPosition({0, 2, 0});
+  Rigidbody& body = bone.AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  BoxCollider& box = bone.AddComponent<BoxCollider>();
+  box.size = {0.4f, 0.4f, 0.4f};
+  box.SetEnabled(false);
+  for (int i = 1; i <= 20; ++i) {
+    bone.transform().SetPosition({0.5f * float(i), 2, 0});
+    Step();
+  }
+  EXPECT_FALSE(Physics::Raycast({10, 2, -5}, {0, 0, 1}, 10)) << "no shape while the box is off";
+
+  box.SetEnabled(true);
+  body.isKinematic = false;
+  Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, bone.transform().position().y, -5}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(hit.gameObject, &bone);
+  EXPECT_FALSE(Physics::Raycast({0, 2, -5}, {0, 0, 1}, 10)) << "nothing where it was made";
+  Step(60);
+  EXPECT_NEAR(bone.transform().position().x, 10.0f, 0.05f) << "let go at rest: it falls straight down";
+  EXPECT_NEAR(bone.transform().position().y, 0.2f, 0.05f);
+}
+
 struct CharacterTest : PhysicsTest {
   CharacterController* controller = nullptr;
   GameObject* player = nullptr;

@@ -264,6 +264,26 @@ TEST(RenderOffscreen, MotionBlurKeepsPartOfThePreviousImage) {
   EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Background));
 }
 
+// Without a read-back a frame reaches the window with the next one; asking for the
+// image (a screenshot, captured frames) always gives the frame just drawn, also
+// right after frames that were left on their way.
+TEST(RenderOffscreen, AReadBackShowsTheFrameJustDrawnAfterPipelinedFrames) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  MeshRenderer& box = scene.AddBox("Box", {0, 0, 4}, Color::Red());
+  scene.renderer->SetCaptureFrames(false);
+  scene.world->RunFrame(1.0 / 60);
+  scene.world->RunFrame(1.0 / 60);
+  box.material = Flat(Color::Green());
+  scene.renderer->SetCaptureFrames(true);
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Green()));
+  scene.renderer->SetCaptureFrames(false);
+  box.transform().SetPosition({0, 50, 4});
+  scene.world->RunFrame(1.0 / 60);
+  scene.renderer->SetCaptureFrames(true);
+  EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Background));
+}
+
 TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   OffscreenScene scene(GlApi::Core33);
   REQUIRE_GL(scene);
