@@ -179,7 +179,8 @@ GameObject& BuildNailSmoke(World& world) {
                        -0.05f);
 }
 
-void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
+// The player's plank kinds, each with its template and icon.
+static void BuildPlayerPlanks(World& world) {
   GameObject& kindsObject = world.CreateObject("PlayerPlanks");
   game::PlayerPlanks& kinds = kindsObject.AddComponent<game::PlayerPlanks>();
   for (int kind = 0; kind < PlankKindCount; ++kind) {
@@ -188,6 +189,10 @@ void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
     entry.image = RegisterKindIcon(kind);
     kinds.planks.push_back(entry);
   }
+}
+
+void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
+  BuildPlayerPlanks(world);
 
   // A window casing standing by the east wall, facing the room.
   const Vector3 at{5.6f, 0, -2.5f};
@@ -241,14 +246,7 @@ void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
 
 void BuildBarricades(World& world, const House& house, const GameInterface& hud) {
   // The kinds, owned and selected by the player.
-  GameObject& kindsObject = world.CreateObject("PlayerPlanks");
-  game::PlayerPlanks& kinds = kindsObject.AddComponent<game::PlayerPlanks>();
-  for (int kind = 0; kind < PlankKindCount; ++kind) {
-    game::Planks entry;
-    entry.plankTemplate = BuildPlankTemplate(world, kind);
-    entry.image = RegisterKindIcon(kind);
-    kinds.planks.push_back(entry);
-  }
+  BuildPlayerPlanks(world);
 
   // A place at every window, its slots in filling order.
   GameObject& smoke = BuildNailSmoke(world);
