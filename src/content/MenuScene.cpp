@@ -7,6 +7,7 @@
 
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
+#include "content/house/Ambience.h"
 #include "enemies/RagdollZombie.h"
 #include "gameplay/StartUp.h"
 #include "localization/FPSDisplay.h"
@@ -521,13 +522,7 @@ void BuildMenuScene(World& world) {
   GameObject& promo = world.CreateObject("PromoSDK");
   promo.AddComponent<InAppBrowser>();
   promo.AddComponent<game::PromoSDK>();
-  GameObject& music = world.CreateObject("Music");
-  AudioSource& loop = music.AddComponent<AudioSource>();
-  loop.clip = LoadClip("music_loop");
-  loop.loop = true;
-  loop.playOnAwake = true;
-  loop.volume = 0.5f;
-  music.AddComponent<game::MusicScript>();
+  BuildMusic(world);
   GameObject& ads = world.CreateObject("Advertising");
   ads.AddComponent<game::AddADManager>();
   ads.AddComponent<game::Add30AD>();

@@ -97,7 +97,11 @@ void BuildAmbience(World& world) {
     hum.volume = lamp->GetComponent<FlickerLight>()->humVolume;
   }
 
-  // The same carrier as the menu's: a second one removes itself at creation.
+  BuildMusic(world);
+}
+
+void BuildMusic(World& world) {
+  // A second carrier would remove itself at creation: make none.
   if (game::MusicScript::Current()) return;
   GameObject& music = world.CreateObject("Music");
   AudioSource& loop = music.AddComponent<AudioSource>();

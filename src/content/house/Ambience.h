@@ -45,4 +45,8 @@ class AmbientSounds : public platform::Component {
 /// one already plays from an earlier scene.
 void BuildAmbience(platform::World& world);
 
+/// The "Music" object with the looping music and its `MusicScript`, unless
+/// one already plays from an earlier scene (the menu's and the game's are one).
+void BuildMusic(platform::World& world);
+
 }  // namespace content
