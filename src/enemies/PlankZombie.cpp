@@ -26,13 +26,8 @@ void PlankZombie::OnTriggerEnter(platform::Collider& other) {
 }
 
 void PlankZombie::OnTriggerStay(platform::Collider& other) {
-  // Every zombie standing here keeps checking for planks, not only the one that
-  // came last: one that lost its flag when the planks broke would otherwise push
-  // against planks nailed again without ever tearing at them.
-  SmartZombieAI* zombie = ZombieOf(other);
-  if (!zombie) return;
-  zombie->plankPlace = plankPlace;
-  zombie->needCheckPlank = true;
+  if (!other.CompareTag("Enemy")) return;
+  if (SmartZombieAI* zombie = zombieAI.Get()) zombie->needCheckPlank = true;
 }
 
 void PlankZombie::OnTriggerExit(platform::Collider& other) {
