@@ -189,8 +189,9 @@ class Bot {
       if (!health || health->isDead || health->isPlayer || !ai) continue;
       const platform::Vector3 at = enemy->transform().position();
       char line[260];
-      std::snprintf(line, sizeof line, "; %s at (%.1f, %.1f, %.1f) state %d%s%s rem %.2f tgt (%.1f %.1f) hit %d chk %d type %d saf %d", enemy->name().c_str(), at.x, at.y,
-                    at.z, ai->state, ai->isHumanTarget ? " chasing" : "", ai->isDoorHit ? " at planks" : "", ai->remainingDistance, ai->targetPosition.x, ai->targetPosition.z, ai->isPlayerHit, ai->needCheckPlank, ai->zombieType, ai->stateAfterFind);
+      std::snprintf(line, sizeof line, "; %s (type %d) at (%.1f, %.1f, %.1f), state %d%s%s, path left %.1f m", enemy->name().c_str(),
+                    ai->zombieType, at.x, at.y, at.z, ai->state, ai->isHumanTarget ? ", chasing" : "",
+                    ai->isDoorHit ? ", at planks" : "", ai->remainingDistance);
       out += line;
     }
     return out;
