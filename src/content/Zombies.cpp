@@ -286,6 +286,12 @@ GameObject& BuildZombie(World& world, GameObject* parent, const std::string& nam
   game::SmartZombieAI& ai = root.AddComponent<game::SmartZombieAI>();
   ai.zombieType = type;
   ai.damage = base.damage;
+  // Every zombie of a fighting level notices the player anywhere in its room
+  // from anywhere in its yard (the far yard corner lies some 32 m from the far
+  // room corner), so no wave waits on one wandering out of earshot. Levels
+  // stand 60 m apart: the radius never reaches into another one.
+  ai.findRadius = 32;
+  ai.stopDistance = 45;
   ai.moanSound = Clips({"moan_1", "moan_2", "moan_3"});
   ai.attackSound = Clips({"zombie_hit_1", "zombie_hit_2"});
   ai.footstepSound = Clips({"footstep_1", "footstep_2", "footstep_3", "footstep_4"});

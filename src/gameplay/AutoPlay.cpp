@@ -1,5 +1,6 @@
 #include "gameplay/AutoPlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "enemies/CombatConsole.h"
 #include "enemies/DamageManager.h"
+#include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
 #include "items/GUIItemCollector.h"
 #include "items/ItemData.h"
@@ -41,15 +43,15 @@ namespace {
 
 // Kits the bot keeps in its pocket, and the health fraction at which it uses one.
 constexpr int WantedKits = 3;
-constexpr float HealBelow = 0.5f;
+constexpr float HealBelow = 0.6f;
 // Game seconds the bot allows for one wave (or one break) before it calls itself stuck.
-constexpr double StuckSeconds = 300;
+constexpr double StuckSeconds = 150;
 // Zombies nearer than this make the bot back away while it shoots.
 constexpr float BackAwayDistance = 1.6f;
-// Zombies farther than this make the bot walk toward them (they notice the player at 10 m).
+// Zombies in sight farther than this make the bot walk toward them.
 constexpr float ApproachDistance = 6.0f;
 // Seconds a zombie may stay out of sight before the bot looks from elsewhere.
-constexpr double BlindSeconds = 8;
+constexpr double BlindSeconds = 4;
 
 class Bot {
  public:
@@ -63,7 +65,7 @@ class Bot {
       if (console_.QuitRequested()) return CommandResult::Error("autoplay: the run was ended");
       if (Seconds() - progressAt > StuckSeconds)
         return CommandResult::Error("autoplay: stuck in wave " + std::to_string(Wave()) + " (" +
-                                    AutoPlayLine("no progress", Kills(), Money(), Seconds()) + ")");
+                                    AutoPlayLine("no progress", Kills(), Money(), Seconds()) + ")" + Living());
       const std::string scene = world.currentScene();
       if (scene == "MenuScene") {
         PressStart();
@@ -173,6 +175,26 @@ class Bot {
   static int KitCount() {
     PlayerInventory* inventory = Inventory();
     return inventory ? inventory->ItemCount(MedicBagItemID) : 0;
+  }
+
+  // The zombies still standing, for the stuck report: where, and whether they chase.
+  static std::string Living() {
+    std::string out;
+    if (const ArmControllerScript* held = Held())
+      out += "; holding " + held->gameObject().name() + " " + std::to_string(held->currentAmmoInMag) + "/" +
+             std::to_string(held->currentAmmoInPack);
+    for (GameObject* enemy : World::Current().FindObjectsWithTag("Enemy")) {
+      const DamageManager* health = enemy->GetComponent<DamageManager>();
+      const SmartZombieAI* ai = enemy->GetComponent<SmartZombieAI>();
+      if (!health || health->isDead || health->isPlayer || !ai) continue;
+      const platform::Vector3 at = enemy->transform().position();
+      char line[260];
+      std::snprintf(line, sizeof line, "; %s (type %d) at (%.1f, %.1f, %.1f), state %d%s%s, path left %.1f m", enemy->name().c_str(),
+                    ai->zombieType, at.x, at.y, at.z, ai->state, ai->isHumanTarget ? ", chasing" : "",
+                    ai->isDoorHit ? ", at planks" : "", ai->remainingDistance);
+      out += line;
+    }
+    return out;
   }
 
   // --- the menu and the tutorial ---------------------------------------------------------
@@ -381,7 +403,8 @@ class Bot {
     Frames(30);
     if (!gm.isTutorial) {
       ItemData* gun = BestOwnedFirearm();
-      for (int n = 0; n < 4 && gun && BuyUnit(gun);) ++n;
+      // Magazines until the reserve is full, keeping money for a kit.
+      for (int n = 0; n < 12 && gun && gm.playerMoney >= 190 && BuyUnit(gun);) ++n;
     }
     Row best{nullptr, nullptr};
     for (const Row& r : Rows("WeaponShopPanel/Window/ShopList")) {
@@ -438,38 +461,64 @@ class Bot {
     const float distance = player ? platform::Vector3::Distance(player->transform().position(),
                                                                  zombie->transform().position())
                                   : 0.0f;
-    const bool sight = InSight(*zombie);
+    // Just stepped out to a zombie in the yard, the bot fires even when its sight
+    // ray meets something else first (a low crawler in the grass).
+    const bool outside = frames_ - steppedOutAt_ < static_cast<int64_t>(3 / FrameSeconds());
+    const bool sight = InSight(*zombie) || (outside && distance < 4.0f);
     const ArmControllerScript* held = Held();
     const bool melee = held && held->IsMelee();
     Cmd({"input", "shoot", (melee ? distance < 2.0f && sight : sight) ? "on" : "off"});
-    // A zombie out of sight for long (behind a wall, at a window): look for it
-    // from the window nearest to it, then from the middle of the room again.
+    // A zombie out of sight for long stands in the yard (a stander, a crawler
+    // that keeps its place): step out through the nearest window's side to a few
+    // metres from it, in the open, and shoot it there. One on its way in is left
+    // to come for a while; back inside once the one outside is down or after a while.
     blindFrames_ = sight ? 0 : blindFrames_ + 6;
-    if (blindFrames_ > static_cast<int64_t>(BlindSeconds / FrameSeconds())) {
+    const SmartZombieAI* ai = zombie->GetComponent<SmartZombieAI>();
+    const bool coming = ai && ai->isHumanTarget && ai->state >= 1 && ai->state <= 3;
+    if (steppedOut_ && (OutsideTargetDown() || frames_ - steppedOutAt_ > static_cast<int64_t>(8 / FrameSeconds()))) {
+      steppedOut_ = false;
+      ToSpawn();
+      return;
+    }
+    // One "coming" that stays out of sight three times as long is stuck outside.
+    const double blind = static_cast<double>(blindFrames_) * FrameSeconds();
+    if ((!coming && blind > BlindSeconds) || blind > 3 * BlindSeconds) {
       blindFrames_ = 0;
-      atWindow_ = !atWindow_;
+      const platform::Vector3 target = zombie->transform().position();
+      PlankPlace* place = NearestPlace(target);
+      platform::Vector3 toward = place ? place->transform().position() - target : platform::Vector3{0, 0, 0};
+      toward.y = 0;
+      const float length = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
+      // Right in the window's opening: from 2 m inside, toward the level's spawn point.
       GameObject* spawn = console_.ResolveObject("Player_Spawn_Level_" + std::to_string(Level()));
-      PlankPlace* place = NearestPlace(zombie->transform().position());
-      if (!atWindow_ || !spawn || !place) {
-        ToSpawn();
-      } else {
-        // A few metres inside from that window: near enough to be noticed, out of
-        // reach through it.
-        const platform::Vector3 window = place->transform().position();
-        platform::Vector3 inward = spawn->transform().position() - window;
-        inward.y = 0;
-        const float length = platform::Vector3::Distance(spawn->transform().position(), window);
-        const platform::Vector3 at = length > 3 ? window + inward * (3 / length) : spawn->transform().position();
-        Cmd({"teleport", std::to_string(at.x), std::to_string(at.y), std::to_string(at.z)});
+      if (length <= 0.5f && spawn) {
+        toward = spawn->transform().position() - target;
+        toward.y = 0;
+        const float inside = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
+        toward = inside > 0.5f ? toward * (2.5f / inside) : toward;
+      }
+      const float reach = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
+      if (reach > 0.5f) {
+        const platform::Vector3 at = target + toward * (std::min(3.0f, reach - 0.5f) / reach);
+        Cmd({"teleport", std::to_string(at.x), std::to_string(target.y), std::to_string(at.z)});
+        steppedOutAt_ = frames_;
+        steppedOut_ = true;
+        outsideTarget_ = zombie->name();
+        Cmd({"aim_at", "nearest-zombie", "head"});
       }
     }
-    // Zombies notice the player only within a few metres: walk toward the far
-    // ones, back away from the near ones.
-    // With the knife, close in instead.
+    // Zombies come to the player: back away from the near ones, walk toward the
+    // far ones only when they are in sight. With the knife, close in instead.
     const char* step = melee ? (distance > 1.2f && sight ? "1" : "0")
-                             : distance < BackAwayDistance ? "-1" : distance > ApproachDistance ? "1" : "0";
+                             : distance < BackAwayDistance ? "-1" : distance > ApproachDistance && sight ? "1" : "0";
     Cmd({"move", "0", step});
     Frames(6);
+  }
+
+  bool OutsideTargetDown() const {
+    GameObject* target = World::Current().Find(outsideTarget_);
+    const DamageManager* health = target ? target->GetComponent<DamageManager>() : nullptr;
+    return !health || health->isDead;
   }
 
   // The view's ray meets the zombie before anything else (a wall, a plank).
@@ -524,8 +573,10 @@ class Bot {
   bool breakDone_ = false;
   bool tutorialFightStarted_ = false;
   int64_t blindFrames_ = 0;  // frames the nearest zombie has been out of sight
-  bool atWindow_ = false;
   int64_t frames_ = 0;
+  int64_t steppedOutAt_ = -1000000;  // frame of the last step out into the yard
+  bool steppedOut_ = false;
+  std::string outsideTarget_;  // the zombie the bot stepped out for
 };
 
 }  // namespace
