@@ -8,6 +8,7 @@
 #include "content/PlayerRig.h"
 #include "content/Weapons.h"
 #include "content/Zombies.h"
+#include "enemies/SmartZombieAI.h"
 #include "gameplay/EnemySpawner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -44,6 +45,9 @@ void BuildRangeWeapons(World& world, GameObject& root, const PlayerRig& rig, Gam
     GameObject& zombie = BuildZombie(world, &root, "RangeZombie_" + std::to_string(i), 1, 0);
     zombie.transform().SetLocalPosition({-2.0f + 4.0f * static_cast<float>(i), 0, 4.0f});
     zombie.transform().SetLocalRotation(Quaternion::Euler({0, 180, 0}));
+    // Targets stand still until the player comes near: the short noticing
+    // distance, not the fighting levels' yard-wide one.
+    if (auto* ai = zombie.GetComponent<game::SmartZombieAI>()) ai->findRadius = 10;
     zombie.SetActive(true);
   }
 }
