@@ -11,6 +11,7 @@
 #include "barricades/PlayerPlanks.h"
 #include "content/ButtonShade.h"
 #include "content/GameInterface.h"
+#include "content/PanelWidgets.h"
 #include "content/House.h"
 #include "content/Icons.h"
 #include "content/PanelAnimation.h"
@@ -89,27 +90,8 @@ GameObject& BurstTemplate(World& world, const std::string& name, Color start, Co
   return effect;
 }
 
-// Content units helpers for the shop panel.
-GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                 Vector2 size) {
-  GameObject& o = world.CreateObject(name, &parent);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  return o;
-}
-
-Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-           float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  GameObject& o = Rect(world, parent, name, anchor, position, size);
-  Text& text = o.AddComponent<Text>();
-  text.fontSize = fontSize;
-  text.color = color;
-  text.alignment = alignment;
-  return text;
-}
+using panel::Line;
+using panel::Rect;
 
 const Color Charcoal{0.12f, 0.12f, 0.14f, 0.92f};
 const Color Amber{1, 0.78f, 0.35f, 1};

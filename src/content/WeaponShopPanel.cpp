@@ -5,6 +5,7 @@
 
 #include "content/ButtonShade.h"
 #include "content/GameInterface.h"
+#include "content/PanelWidgets.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
 #include "items/GUIItemCollector.h"
@@ -29,26 +30,8 @@ const Color Amber{1, 0.78f, 0.35f, 1};
 const Color Face{0.22f, 0.22f, 0.25f, 1};
 const Color RowColor{0.18f, 0.18f, 0.2f, 1};
 
-GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                 Vector2 size) {
-  GameObject& o = world.CreateObject(name, &parent);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  return o;
-}
-
-Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-           float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  GameObject& o = Rect(world, parent, name, anchor, position, size);
-  Text& text = o.AddComponent<Text>();
-  text.fontSize = fontSize;
-  text.color = color;
-  text.alignment = alignment;
-  return text;
-}
+using panel::Line;
+using panel::Rect;
 
 GameObject& LabelledButton(World& world, GameObject& parent, const std::string& name, Vector2 anchor,
                            Vector2 position, Vector2 size, const std::string& label,
