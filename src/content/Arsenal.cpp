@@ -79,9 +79,8 @@ const Palette& Colours() {
     c.brass = Material::Make("ArsenalBrass", Color{0.75f, 0.6f, 0.25f}, TexturePattern::Gold);
     c.tank = Material::Make("ArsenalTank", Color{0.7f, 0.55f, 0.1f}, TexturePattern::Metal);
     c.copper = Material::Make("ArsenalCopper", Color{0.6f, 0.35f, 0.2f}, TexturePattern::Metal);
-    // The held models' own fill light (see the starter weapons' palette).
     for (const auto& m : {c.glove, c.sleeve, c.dark, c.steel, c.olive, c.tan, c.red, c.brass, c.tank, c.copper})
-      m->emissive = Color{m->baseColor.r * 0.22f, m->baseColor.g * 0.22f, m->baseColor.b * 0.22f};
+      GiveHeldModelFill(*m);
     return c;
   }();
   return p;

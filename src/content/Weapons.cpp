@@ -160,6 +160,15 @@ GameObject& Pivot(World& world, GameObject& parent, const std::string& name, Vec
   return o;
 }
 
+}  // namespace
+
+void GiveHeldModelFill(Material& material) {
+  const Color& c = material.baseColor;
+  material.emissive = Color{c.r * 0.22f, c.g * 0.22f, c.b * 0.22f};
+}
+
+namespace {
+
 struct Materials {
   std::shared_ptr<Material> skin, sleeve, steel, dark, wood, polymer, blade, red, white, flash;
 };
@@ -176,10 +185,8 @@ const Materials& Palette() {
     p.blade = Material::Make("KnifeBlade", Color{0.8f, 0.82f, 0.85f}, TexturePattern::Metal);
     p.red = Material::Make("KitRed", Color{0.75f, 0.1f, 0.1f});
     p.white = Material::Make("KitWhite", Color{0.95f, 0.95f, 0.95f});
-    // A fill light of their own: the held models stand right under the eye,
-    // where the room's lamps light little but their tops.
     for (const auto& m : {p.skin, p.sleeve, p.steel, p.dark, p.wood, p.polymer, p.blade, p.red, p.white})
-      m->emissive = Color{m->baseColor.r * 0.22f, m->baseColor.g * 0.22f, m->baseColor.b * 0.22f};
+      GiveHeldModelFill(*m);
     return p;
   }();
   return m;

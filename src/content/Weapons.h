@@ -12,9 +12,14 @@ namespace platform {
 class World;
 class GameObject;
 struct AnimatorController;
+class Material;
 }  // namespace platform
 
 namespace content {
+
+/// A fill light of its own for a material of the held models: they stand right
+/// under the eye, where the room's lamps light little but their tops.
+void GiveHeldModelFill(platform::Material& material);
 
 struct PlayerRig;
 
