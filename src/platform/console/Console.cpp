@@ -527,6 +527,16 @@ void Console::RegisterFoundationCommands() {
     return got == a[0] ? CommandResult::Ok() : CommandResult::Fail(a[0], got);
   });
 
+  // A step a script may take that is allowed to fail: `try aim_at nearest-zombie head`
+  // between waves, when no zombie may be left. The failure is printed, not counted.
+  Register("try", "COMMAND [ARGS]", "runs a command; its failure is printed but does not fail the script",
+           [this](const Args& a) {
+             if (a.empty()) return CommandResult::Error("usage: try COMMAND [ARGS]");
+             CommandResult result = Run(a);
+             if (result.ok) return result;
+             return CommandResult::Ok("tried: " + result.text);
+           });
+
   Register("quit", "", "ends the run", [this](const Args&) {
     quitRequested_ = true;
     if (host_.quit) host_.quit();

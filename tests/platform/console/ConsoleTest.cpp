@@ -254,3 +254,19 @@ TEST_F(ConsoleTest, PrintWritesAheadOfTheCommandsResultOnlyWhileAScriptRuns) {
   EXPECT_TRUE(console.Run({"progress"}).ok);
   EXPECT_TRUE(lines.empty());
 }
+
+TEST_F(ConsoleTest, TryPrintsAFailureWithoutFailingTheScript) {
+  world.CreateObject("Bank").AddComponent<Bank>();
+  std::vector<std::string> lines;
+  bool ok = console.Execute(
+      "try get Bank.nope; try expect get Bank.playerMoney == 11; try echo hi; try set Bank.playerMoney 12; try unknown",
+      [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_TRUE(ok);
+  const std::vector<std::string> expected = {"tried: error: no field nope in Bank", "tried: FAIL: expected 11, got 10",
+                                             "hi", "ok", "tried: error: unknown command unknown (try help)"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(Line("get Bank.playerMoney"), "12");
+  // Only the command under try is forgiven; a bare try is bad usage.
+  EXPECT_FALSE(console.Execute("try get Bank.nope; get Bank.nope", [](const std::string&) {}));
+  EXPECT_FALSE(console.Execute("try", [](const std::string&) {}));
+}
