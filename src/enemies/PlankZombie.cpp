@@ -25,9 +25,13 @@ void PlankZombie::OnTriggerEnter(platform::Collider& other) {
   zombie->needCheckPlank = true;
 }
 
+// Every zombie standing in the volume looks at the planks again, not only the last one that
+// came in: a plank nailed while several wait outside must hold each of them.
 void PlankZombie::OnTriggerStay(platform::Collider& other) {
-  if (!other.CompareTag("Enemy")) return;
-  if (SmartZombieAI* zombie = zombieAI.Get()) zombie->needCheckPlank = true;
+  SmartZombieAI* zombie = ZombieOf(other);
+  if (!zombie) return;
+  zombie->plankPlace = plankPlace;
+  zombie->needCheckPlank = true;
 }
 
 void PlankZombie::OnTriggerExit(platform::Collider& other) {

@@ -258,6 +258,10 @@ void SmartZombieAI::OnLateUpdate() {
     PlankPlace* place = plankPlace.Get();
     if (place) place->CheckPlank();
     if (place && place->hasPlank) {
+      // Face the window (its plank place lies across it) before looking for the planks: a zombie
+      // that came into the volume at an angle would otherwise look past them and climb through.
+      Quaternion facing;
+      if (YawToward(place->transform().position(), facing)) transform().SetRotation(facing);
       platform::RaycastHit hit;
       if (platform::Physics::Raycast(transform().position() + Vector3{0, 2, 0}, transform().forward(), hit, 3) &&
           hit.gameObject && hit.gameObject->CompareTag("Door")) {
@@ -485,16 +489,23 @@ void SmartZombieAI::AnimationCheck() {
   isEating = anim && anim->IsName(0, "Zombie_Eat");
 }
 
-void SmartZombieAI::TurningToPoint(Vector3 target, float speed) {
+// The upright rotation looking from the zombie toward a point, or false when the point is where it stands.
+bool SmartZombieAI::YawToward(Vector3 target, Quaternion& rotation) const {
   const Vector3 look = target - transform().position();
-  if (look.SqrMagnitude() < 1e-10f) return;
-  Quaternion rotation = Quaternion::LookRotation(look);
+  if (look.SqrMagnitude() < 1e-10f) return false;
+  rotation = Quaternion::LookRotation(look);
   rotation.x = 0;
   rotation.z = 0;
   const float length = std::sqrt(rotation.y * rotation.y + rotation.w * rotation.w);
-  if (length < 1e-6f) return;
+  if (length < 1e-6f) return false;
   rotation.y /= length;
   rotation.w /= length;
+  return true;
+}
+
+void SmartZombieAI::TurningToPoint(Vector3 target, float speed) {
+  Quaternion rotation;
+  if (!YawToward(target, rotation)) return;
   transform().SetRotation(Quaternion::Slerp(transform().rotation(), rotation, platform::Time::deltaTime() * speed));
 }
 

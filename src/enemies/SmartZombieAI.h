@@ -123,6 +123,7 @@ class SmartZombieAI : public platform::Component {
   void AnimationCheck();
   void ClownHit();
   void TurningToPoint(platform::Vector3 target, float speed);
+  bool YawToward(platform::Vector3 target, platform::Quaternion& rotation) const;
 
   /// The geiger band at distance `d`: 0 far (10..15), 1 middle (5..10), 2 near (<5), -1 none.
   static int RadiationBand(float d);

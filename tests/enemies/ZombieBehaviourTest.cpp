@@ -172,7 +172,9 @@ TEST_F(ZombieBehaviourTest, HeldAtABarricadeItHammersThePlanksThenResumesTheChas
   blocker.SetLayer(16);
   blocker.transform().SetPosition({0, 2, 1.2f});
   blocker.AddComponent<platform::BoxCollider>().size = {3, 2, 0.2f};
-  auto& place = world_.CreateObject("PlankPlace").AddComponent<game::PlankPlace>();
+  GameObject& placeObject = world_.CreateObject("PlankPlace");
+  placeObject.transform().SetPosition({0, 0, 2.5f});  // inside, across the window
+  auto& place = placeObject.AddComponent<game::PlankPlace>();
   place.placeIndex = 3;
   std::vector<game::PlankManager*> planks;
   for (int slot = 0; slot < 2; ++slot) {
@@ -233,6 +235,41 @@ TEST_F(ZombieBehaviourTest, HeldAtABarricadeItHammersThePlanksThenResumesTheChas
   const float before = ZombieAt().z;
   RunSeconds(2);
   EXPECT_GT(ZombieAt().z, before + 0.5f) << "walking on to the player";
+}
+
+// A zombie that comes into a window's volume side-on still sees the planks:
+// it turns to the window, stands and hammers instead of walking through.
+TEST_F(ZombieBehaviourTest, AZombieArrivingSideOnAtABarricadeTurnsToItAndIsHeld) {
+  Build(12, 0, true, true);
+  ai_->transform().SetRotation(platform::Quaternion::Euler(0, 90, 0));  // looking along +x
+  GameObject& blocker = world_.CreateObject("Barricade");
+  blocker.SetTag("Door");
+  blocker.SetLayer(16);
+  blocker.transform().SetPosition({0, 2, 1.2f});
+  blocker.AddComponent<platform::BoxCollider>().size = {3, 2, 0.2f};
+  // The place the player nails at lies across the window from the zombie.
+  GameObject& placeObject = world_.CreateObject("PlankPlace");
+  placeObject.transform().SetPosition({0, 0, 2.5f});
+  auto& place = placeObject.AddComponent<game::PlankPlace>();
+  place.placeIndex = 3;
+  game::PlankPlaces entry;
+  entry.plankPlace = world_.CreateObject("Slot0");
+  entry.onPlace = true;
+  place.plankPlaces.push_back(entry);
+  auto& plank = world_.CreateObject("Plank0").AddComponent<game::PlankManager>();
+  plank.indexPlace = 3;
+  plank.onPlace = true;
+  world_.RunFrame(Frame);
+  ai_->isHumanTarget = true;
+  ai_->plankPlace = &place;
+  ai_->needCheckPlank = true;
+  RunSeconds(0.1);
+  EXPECT_TRUE(ai_->isDoorHit);
+  EXPECT_EQ(ai_->state, 4);
+  EXPECT_GT(ai_->transform().forward().z, 0.99f) << "it faces the window";
+  const Vector3 held = ZombieAt();
+  RunSeconds(2);
+  EXPECT_LT(Vector3::Distance(ZombieAt(), held), 1e-3f) << "it stands at the planks";
 }
 
 // The type table: a wandering zombie draws from 0 and its chase set, a
