@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
 #include "barricades/PlankPlace.h"
+#include "barricades/PlayerPlanks.h"
 #include "platform/console/Console.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Strings.h"
@@ -214,7 +216,7 @@ class Bot {
   static std::string Living() {
     std::string out;
     if (const GameplayManager* gm = Manager()) {
-      out += "; left to kill by kind:";
+      out += "; level " + std::to_string(gm->currentLevel) + ", left to kill by kind:";
       for (int count : gm->zombiesCount) out += " " + std::to_string(count);
     }
     if (const ArmControllerScript* held = Held())
@@ -313,6 +315,7 @@ class Bot {
 
   void Break(GameplayManager& gm) {
     if (gm.currentLevel != 0) {
+      BuyPlanks(gm);
       NailAll();
       if (WantsShop()) Travel(0);
     }
@@ -438,22 +441,21 @@ class Bot {
     Frames(3);
     if (!Click("ShopButton")) return;
     Frames(30);
-    if (!gm.isTutorial) {
-      ItemData* gun = BestOwnedFirearm();
-      // Magazines until the reserve is full, keeping money for a kit.
-      for (int n = 0; n < 12 && gun && gm.playerMoney >= 190 && BuyUnit(gun);) ++n;
-    }
+    // The next gun of the bot's line (the weapons it handles well, in order of
+    // strength) when the money leaves some over for its magazines.
     Row best{nullptr, nullptr};
     for (const Row& r : Rows("WeaponShopPanel/Window/ShopList")) {
-      if (!Firearm(*r.item) || !Interactable(r.row->_price)) continue;
-      if (r.item->priceItem + 200 > gm.playerMoney && !gm.isTutorial) continue;
-      if (!best.item || r.item->priceItem > best.item->priceItem) best = r;
+      if (!Firearm(*r.item) || !Interactable(r.row->_price) || Rank(*r.item) < 0) continue;
+      if (r.item->priceItem + 300 > gm.playerMoney && !gm.isTutorial) continue;
+      if (!best.item || Rank(*r.item) > Rank(*best.item)) best = r;
     }
     const ItemData* owned = BestOwnedFirearm();
-    if (best.row && (!owned || best.item->priceItem > owned->priceItem)) {
+    if (best.row && (!owned || Rank(*best.item) > Rank(*owned))) {
       Click(best.row->_price.Get());
       Frames(3);
     }
+    // Then magazines: a gun without rounds is no gun.
+    if (!gm.isTutorial) BuyMagazines(gm);
     if (!gm.isTutorial) {
       ItemData* kit = nullptr;
       for (const Row& r : Rows("WeaponShopPanel/Window/InventoryList"))
@@ -462,6 +464,49 @@ class Bot {
       }
     }
     Click("WeaponShopPanel/Window/CloseButton");
+    Frames(30);
+  }
+
+  // The bot's line of guns: the submachine gun, the assault rifle, the
+  // minigun (plenty of rounds, no aiming of a blast); -1 for any other.
+  static int Rank(const ItemData& item) {
+    static constexpr int Line[] = {5, 13, 23};
+    for (int i = 0; i < 3; ++i)
+      if (item.itemID == Line[i]) return i;
+    return -1;
+  }
+
+  // Until the reserves are full, the fighting gun's first, keeping money for a kit.
+  void BuyMagazines(GameplayManager& gm) {
+    std::vector<ItemData*> guns;
+    if (PlayerInventory* inventory = Inventory())
+      for (ItemCollector* entry : inventory->itemsList)
+        if (ItemData* item = entry ? entry->item.Get() : nullptr; item && Firearm(*item)) guns.push_back(item);
+    std::stable_sort(guns.begin(), guns.end(), [](ItemData* a, ItemData* b) { return a->priceItem > b->priceItem; });
+    for (ItemData* gun : guns)
+      for (int n = 0; n < 20 && gm.playerMoney >= gun->priceUnit + 100 && BuyUnit(gun);) ++n;
+  }
+
+  // Stronger planks for the room: kind L - 1 in level L (the garage's strong
+  // planks, the library's armored ones, ...), when the money leaves some over.
+  void BuyPlanks(GameplayManager& gm) {
+    const int level = gm.currentLevel;
+    auto* planks = World::Current().FindObjectOfType<PlayerPlanks>();
+    const std::string shop = "PlankShop_" + std::to_string(level);
+    if (level < 2 || !planks || planks->currentPlankID >= level - 1 || !console_.ResolveObject(shop, true)) return;
+    Cmd({"goto", shop});
+    Frames(3);
+    if (!Click("ShopButton")) return;
+    Frames(30);
+    GameObject* buy = console_.ResolveObject("BuyButton#0");
+    const GameObject* price = console_.ResolveObject("Price#" + std::to_string(planks->currentPlankID + 1));
+    const auto* label = price ? price->GetComponent<platform::Text>() : nullptr;
+    const int cost = label ? std::atoi(label->text.c_str()) : 1 << 30;
+    if (buy && gm.playerMoney >= cost + 300) {
+      Click(buy);
+      Frames(2);
+    }
+    Click("PlankShopPanel/Window/CloseButton");
     Frames(30);
   }
 
@@ -487,6 +532,19 @@ class Bot {
     if (health && health->maxHP > 0 && health->currentHP < health->maxHP * HealBelow && KitCount() > 0)
       Click("ShortcutButton5");
     KeepArmed();
+    if (OutOfRounds()) {
+      // Every gun is empty: to the hall for magazines, as a player would, and back.
+      const int level = Level();
+      Release();
+      steppedOut_ = false;
+      ammoRunAt_ = frames_;
+      if (GameplayManager* gm = Manager(); gm && level > 0 && Travel(0)) {
+        Shop(*gm);
+        Travel(level);
+        ToSpawn();
+      }
+      return;
+    }
     GameObject* player = console_.ResolveObject("player");
     auto* look = World::Current().FindObjectOfType<platform::FirstPersonCameraLook>();
     if (steppedOut_ && (OutsideTargetDown() || frames_ - steppedOutAt_ > static_cast<int64_t>(10 / FrameSeconds()))) {
@@ -555,6 +613,19 @@ class Bot {
       StepOut(*nearest);
     }
     Frames(6);
+  }
+
+  // Only the knife left, and money for a magazine of some owned gun.
+  bool OutOfRounds() const {
+    const ArmControllerScript* held = Held();
+    PlayerInventory* inventory = Inventory();
+    if (!held || !held->IsMelee() || !inventory || frames_ - ammoRunAt_ < static_cast<int64_t>(20 / FrameSeconds()))
+      return false;
+    for (ItemCollector* entry : inventory->itemsList) {
+      ItemData* item = entry ? entry->item.Get() : nullptr;
+      if (item && Firearm(*item) && item->priceUnit > 0 && Money() >= item->priceUnit) return true;
+    }
+    return false;
   }
 
   static std::vector<GameObject*> LivingZombies() {
@@ -646,9 +717,9 @@ class Bot {
     outsideTarget_ = zombie.name();
   }
 
-  // No zombie standing: the view turns from the windows into the room, so the
-  // bodies by the windows drop out of sight and go (a spawner's dead stay
-  // while they are seen, and it sends no more).
+  // No zombie standing: the view drops to the floor, so the bodies drop out
+  // of sight and go (a spawner's dead stay while they are in some camera's
+  // view, walls or not, and it sends no more).
   void LookAwayFromWindows() {
     auto* look = World::Current().FindObjectOfType<platform::FirstPersonCameraLook>();
     GameObject* player = console_.ResolveObject("player");
@@ -662,8 +733,9 @@ class Bot {
     if (count == 0) return;
     platform::Vector3 away = player->transform().position() - windows * (1.0f / static_cast<float>(count));
     away.y = 0;
-    if (platform::Vector3::Distance(away, platform::Vector3{}) < 0.1f) away = platform::Vector3{0, 0, -1};
-    look->LookAt(away + platform::Vector3{0, -0.3f, 0});
+    const float length = platform::Vector3::Distance(away, platform::Vector3{});
+    away = length < 0.1f ? platform::Vector3{0, 0, -1} : away * (1 / length);
+    look->LookAt(away * 0.1f + platform::Vector3{0, -1, 0});
   }
 
   bool OutsideTargetDown() const {
@@ -713,6 +785,7 @@ class Bot {
   int64_t frames_ = 0;
   int64_t steppedOutAt_ = -1000000;  // frame of the last step out into the yard
   bool steppedOut_ = false;
+  int64_t ammoRunAt_ = -1000000;  // frame of the last run to the hall for magazines
   std::string outsideTarget_;  // the zombie the bot stepped out for
 };
 
