@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "enemies/CombatConsole.h"
 #include "enemies/DamageManager.h"
 #include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
