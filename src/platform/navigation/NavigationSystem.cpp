@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -67,6 +68,7 @@ struct NavigationSystem::Impl {
   bool dirty = true;     // a scene changed since the last build
   bool loading = false;  // between a scene's unloading and the end of the next one's build
   World* world = nullptr;
+  std::vector<float> linkEnds;  // x, y, z of both ends of every link of the current mesh
 
   struct AgentEntry {
     uint32_t id = 0;
@@ -161,6 +163,7 @@ struct NavigationSystem::Impl {
     polygons = 0;
     dirty = false;
     Geometry g = Collect();
+    linkEnds = g.linkVertices;
     if (g.triangles.empty()) return false;
     const NavMeshBuildSettings& s = settings;
 
@@ -485,6 +488,22 @@ struct NavigationSystem::Impl {
     }
   }
 
+  // Slower than this, an agent would take minutes over a link.
+  static constexpr float CrossingSpeed = 0.1f;
+
+  bool NearLinkWhileHeld(int index) const {
+    const dtCrowdAgent* ag = crowd->getAgent(index);
+    if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->params.maxSpeed >= CrossingSpeed) return false;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) return false;
+    // The crowd's trigger distance is 2.25 radii; a margin covers this step's move.
+    const float reach = ag->params.radius * 2.25f + 0.25f;
+    for (size_t i = 0; i + 2 < linkEnds.size(); i += 3) {
+      const float dx = ag->npos[0] - linkEnds[i], dz = ag->npos[2] - linkEnds[i + 2];
+      if (dx * dx + dz * dz < reach * reach && std::fabs(ag->npos[1] - linkEnds[i + 1]) < ag->params.height) return true;
+    }
+    return false;
+  }
+
   void Update(float dt) {
     if (!crowd) return;
     ++step;
@@ -532,7 +551,23 @@ struct NavigationSystem::Impl {
       if (agents[id].crowdIndex >= 0) crowd->removeAgent(agents[id].crowdIndex);
       agents.erase(id);
     }
+    // The crowd starts a link's crossing as soon as an agent on a path through
+    // it stands near its start, and times the crossing by the agent's speed of
+    // that moment: an agent held there at no speed (a zombie at the planks of
+    // a window) would start a crossing that never ends and stand glued to the
+    // spot for good. Such an agent sits this update out of its path.
+    std::vector<std::pair<int, unsigned char>> heldAtLinks;
+    if (dt > 0)
+      for (auto& [id, entry] : agents)
+        if (entry.crowdIndex >= 0 && NearLinkWhileHeld(entry.crowdIndex)) {
+          dtCrowdAgent* ag = crowd->getEditableAgent(entry.crowdIndex);
+          heldAtLinks.emplace_back(entry.crowdIndex, ag->targetState);
+          ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+        }
     if (dt > 0) crowd->update(dt, nullptr);
+    for (const auto& [index, state] : heldAtLinks)
+      if (dtCrowdAgent* ag = crowd->getEditableAgent(index); ag && ag->targetState == DT_CROWDAGENT_TARGET_NONE)
+        ag->targetState = state;
     for (auto& [id, entry] : agents) {
       NavMeshAgent* agent = entry.ref.Get();
       if (!agent || entry.crowdIndex < 0) continue;
