@@ -483,11 +483,11 @@ struct GlRenderer::State {
 
   void DeleteTargets() {
     GLuint fbos[] = {sceneFbo, spareFbo, msaaFbo, historyFbo[0], historyFbo[1]};
-    glDeleteFramebuffers(4, fbos);
+    glDeleteFramebuffers(5, fbos);
     GLuint textures2[] = {sceneColor, spareColor, historyColor[0], historyColor[1]};
-    glDeleteTextures(3, textures2);
+    glDeleteTextures(4, textures2);
     GLuint rbs[] = {sceneDepth, spareDepth, msaaColor, msaaDepth};
-    glDeleteRenderbuffers(3, rbs);
+    glDeleteRenderbuffers(4, rbs);
     sceneFbo = spareFbo = msaaFbo = historyFbo[0] = historyFbo[1] = 0;
     sceneColor = spareColor = historyColor[0] = historyColor[1] = 0;
     sceneDepth = spareDepth = msaaColor = msaaDepth = 0;
