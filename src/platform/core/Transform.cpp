@@ -9,7 +9,9 @@ namespace platform {
 void Transform::MarkDirty() {
   ++version_;
   dirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+  versionRead_ = false;
+  for (Transform* child : children_)
+    if (!child->dirty_ || child->versionRead_) child->MarkDirty();
 }
 
 void Transform::UpdateCache() const {

@@ -155,6 +155,7 @@ struct NavigationSystem::Impl {
   }
 
   bool BuildMesh() {
+    lastNearest.valid = false;
     crowd.reset();
     query.reset();
     mesh.reset();
@@ -315,15 +316,42 @@ struct NavigationSystem::Impl {
 
   // --- queries ------------------------------------------------------------------------
 
+  // The last nearest-point search: a crowd chasing one player asks for the same
+  // point once per agent each frame. The search depends only on the mesh and the
+  // point, so an exact repeat takes the stored answer.
+  struct NearestAnswer {
+    bool valid = false;
+    Vector3 point;
+    bool found = false;
+    dtPolyRef ref = 0;
+    float nearest[3] = {};
+  } lastNearest;
+
+  static bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
   bool Nearest(Vector3 p, dtPolyRef& ref, float* out) {
     if (!query) return false;
+    if (lastNearest.valid && SameBits(lastNearest.point, p)) {
+      ref = lastNearest.ref;
+      if (lastNearest.found) dtVcopy(out, lastNearest.nearest);
+      return lastNearest.found;
+    }
     float pos[3];
     ToFloats(p, pos);
+    bool found = false;
     for (const float* extents : {NearExtents, FarExtents}) {
       ref = 0;
-      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) return true;
+      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) {
+        found = true;
+        break;
+      }
     }
-    return false;
+    lastNearest.valid = true;
+    lastNearest.point = p;
+    lastNearest.found = found;
+    lastNearest.ref = found ? ref : 0;
+    if (found) dtVcopy(lastNearest.nearest, out);
+    return found;
   }
 
   // Length of the straight path through `path` from `start` to `end`.

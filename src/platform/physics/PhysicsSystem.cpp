@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,6 +117,13 @@ struct BodyEntry : Owner {
   bool useGravity = true;
   float drag = -1, angularDrag = -1;
   bool inWorld = false;
+  // The last kinematic save's inputs and results (see StepWorld).
+  struct {
+    bool still = false;  // the body stood where the save before had left it
+    btScalar step = 0;
+    btTransform at;
+    btVector3 linear, angular;
+  } saved;
 };
 
 struct JointEntry {
@@ -123,6 +131,55 @@ struct JointEntry {
   Ref<Joint> ref;
   std::unique_ptr<btTypedConstraint> constraint;
   uint32_t bodyA = 0, bodyB = 0;
+};
+
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+  return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+         SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+}  // namespace
+
+// Bullet works out every kinematic body's velocity before each step, from where
+// the body was to where it is. A body that stands still (a living zombie's bones
+// carry shapeless bodies that are never moved) gets the same answer from the
+// same values every step, so a save whose inputs and held results are exactly
+// those of the last one is skipped.
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      auto* owner = static_cast<Owner*>(body->getUserPointer());
+      if (timeStep == 0 || body->getMotionState() || !owner || !owner->isBody) {
+        body->saveKinematicState(timeStep);
+        continue;
+      }
+      auto& saved = static_cast<BodyEntry*>(owner)->saved;
+      const btTransform& at = body->getWorldTransform();
+      const bool still = SameBits(body->getInterpolationWorldTransform(), at);
+      if (still && saved.still && saved.step == timeStep && SameBits(at, saved.at) &&
+          SameBits(body->getLinearVelocity(), saved.linear) && SameBits(body->getAngularVelocity(), saved.angular) &&
+          SameBits(body->getInterpolationLinearVelocity(), saved.linear) &&
+          SameBits(body->getInterpolationAngularVelocity(), saved.angular))
+        continue;
+      body->saveKinematicState(timeStep);
+      saved.still = still;
+      saved.step = timeStep;
+      saved.at = at;
+      saved.linear = body->getLinearVelocity();
+      saved.angular = body->getAngularVelocity();
+    }
+  }
 };
 
 }  // namespace physics_internal
@@ -134,7 +191,7 @@ struct PhysicsSystem::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   struct LayerFilter : btOverlapFilterCallback {
     const Impl* impl = nullptr;
