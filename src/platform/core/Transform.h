@@ -102,6 +102,7 @@ class Transform {
   friend class World;
   void MarkDirty();
   void UpdateCache() const;
+  const Quaternion& WorldRotation() const;
   void NoteVersionRead() const {
     for (const Transform* t = this; t && !t->versionRead_; t = t->parent_) t->versionRead_ = true;
   }
@@ -118,6 +119,7 @@ class Transform {
   mutable Matrix4x4 localToWorld_;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
+  mutable bool rotationStale_ = true;  // worldRotation_ not yet worked out since the cache was refreshed
   uint64_t version_ = 1;
   // Set when this version or one below was read since marking last reached this
   // transform; set on every ancestor of a set one. A dirty subtree whose versions

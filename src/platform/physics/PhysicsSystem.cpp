@@ -117,6 +117,7 @@ struct BodyEntry : Owner {
   bool useGravity = true;
   float drag = -1, angularDrag = -1;
   bool inWorld = false;
+  int shapes = 0;  // children of the compound as last built
   // The last kinematic save's inputs and results (see StepWorld).
   struct {
     bool still = false;  // the body stood where the save before had left it
@@ -460,6 +461,7 @@ struct PhysicsSystem::Impl {
       body.compound->addChildShape(inverse * ShapeTransform(*collider, false), child->shape.get());
       body.layerBits |= 1u << (child->layer & 31);
     }
+    body.shapes = body.compound->getNumChildShapes();
     ApplyMass(body, *rb);
     body.body->setCollisionShape(body.compound.get());
     body.body->setWorldTransform(bodyWorld);
@@ -695,7 +697,7 @@ struct PhysicsSystem::Impl {
       // A kinematic body without shapes (a living zombie's bone, whose box is off
       // until the ragdoll starts) touches nothing: it is neither moved nor refitted.
       // Giving it a shape or letting it go rebuilds it from its transform and fields.
-      if (body->kinematic && body->compound->getNumChildShapes() == 0) {
+      if (body->kinematic && body->shapes == 0) {
         if (!rb->isKinematic) RebuildBody(*body);
         continue;
       }
