@@ -214,6 +214,7 @@ struct PhysicsSystem::Impl {
   std::vector<BodyEntry*> writeOrder;
   bool writeOrderStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
+  bool jointsBuilt = false;  // every joint had its constraint at the last look; none came or lost one since
   std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
   std::unordered_set<uint64_t> collisionPairs;
@@ -586,6 +587,7 @@ struct PhysicsSystem::Impl {
       if (joint->constraint && (joint->bodyA == bodyId || joint->bodyB == bodyId)) {
         world.removeConstraint(joint->constraint.get());
         joint->constraint.reset();
+        jointsBuilt = false;
       }
   }
 
@@ -1150,6 +1152,7 @@ void PhysicsSystem::Add(Joint& joint) {
   joint.physicsHandle = entry->id;
   JointEntry& e = *entry;
   m.joints[e.id] = std::move(entry);
+  m.jointsBuilt = false;
   m.TryBuildJoint(e);
 }
 
@@ -1177,7 +1180,15 @@ void PhysicsSystem::OnPhysicsStep(float stepSeconds) {
   Impl& m = *impl_;
   if (!m.ownerWorld && World::HasCurrent()) m.ownerWorld = &World::Current();
   m.Sync();
-  for (auto& [id, joint] : m.joints) m.TryBuildJoint(*joint);
+  // Joints still waiting for their bodies are tried in every step, in the usual order.
+  if (!m.jointsBuilt) {
+    bool all = true;
+    for (auto& [id, joint] : m.joints) {
+      m.TryBuildJoint(*joint);
+      all = all && joint->constraint != nullptr;
+    }
+    m.jointsBuilt = all;
+  }
   m.ApplyForces();
   m.world.stepSimulation(stepSeconds, 0, stepSeconds);
   m.WriteBack();
