@@ -81,10 +81,20 @@ struct NavigationSystem::Impl {
     bool appliedStop = false;
     bool appliedArriving = false;
     int64_t remainingStep = -1;  // the step `remaining` was computed for
+    // The last straight-path length measured for this agent and what it was
+    // measured from: the frame's request and the navigation step after it
+    // usually ask the same.
+    struct {
+      uint64_t meshBuild = 0;
+      float start[3] = {}, end[3] = {};
+      std::vector<dtPolyRef> path;
+      float length = 0;
+    } lastLength;
   };
   std::unordered_map<uint32_t, AgentEntry> agents;
   uint32_t nextId = 1;
   int64_t step = 0;
+  uint64_t meshBuild = 1;  // counts builds, so answers about an older mesh are not reused
 
   Impl() {
     filter.setIncludeFlags(0xFFFF);
@@ -157,6 +167,8 @@ struct NavigationSystem::Impl {
   }
 
   bool BuildMesh() {
+    lastNearest.valid = false;
+    ++meshBuild;
     crowd.reset();
     query.reset();
     mesh.reset();
@@ -318,15 +330,42 @@ struct NavigationSystem::Impl {
 
   // --- queries ------------------------------------------------------------------------
 
+  // The last nearest-point search: a crowd chasing one player asks for the same
+  // point once per agent each frame. The search depends only on the mesh and the
+  // point, so an exact repeat takes the stored answer.
+  struct NearestAnswer {
+    bool valid = false;
+    Vector3 point;
+    bool found = false;
+    dtPolyRef ref = 0;
+    float nearest[3] = {};
+  } lastNearest;
+
+  static bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
   bool Nearest(Vector3 p, dtPolyRef& ref, float* out) {
     if (!query) return false;
+    if (lastNearest.valid && SameBits(lastNearest.point, p)) {
+      ref = lastNearest.ref;
+      if (lastNearest.found) dtVcopy(out, lastNearest.nearest);
+      return lastNearest.found;
+    }
     float pos[3];
     ToFloats(p, pos);
+    bool found = false;
     for (const float* extents : {NearExtents, FarExtents}) {
       ref = 0;
-      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) return true;
+      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) {
+        found = true;
+        break;
+      }
     }
-    return false;
+    lastNearest.valid = true;
+    lastNearest.point = p;
+    lastNearest.found = found;
+    lastNearest.ref = found ? ref : 0;
+    if (found) dtVcopy(lastNearest.nearest, out);
+    return found;
   }
 
   // Length of the straight path through `path` from `start` to `end`.
@@ -342,6 +381,23 @@ struct NavigationSystem::Impl {
       length += dtVdist(previous, &corners[i * 3]);
       previous = &corners[i * 3];
     }
+    return length;
+  }
+
+  // StraightLength for an agent's corridor, answered again when asked from the
+  // same points along the same polygons on the same mesh.
+  float AgentStraightLength(AgentEntry& entry, const float* start, const float* end, const dtPolyRef* path, int count) {
+    auto& last = entry.lastLength;
+    if (last.meshBuild == meshBuild && count >= 0 && last.path.size() == static_cast<size_t>(count) &&
+        std::memcmp(last.start, start, sizeof last.start) == 0 && std::memcmp(last.end, end, sizeof last.end) == 0 &&
+        (count == 0 || std::memcmp(last.path.data(), path, sizeof(dtPolyRef) * static_cast<size_t>(count)) == 0))
+      return last.length;
+    const float length = StraightLength(start, end, path, count);
+    last.meshBuild = meshBuild;
+    std::memcpy(last.start, start, sizeof last.start);
+    std::memcpy(last.end, end, sizeof last.end);
+    last.path.assign(path, path + std::max(count, 0));
+    last.length = length;
     return length;
   }
 
@@ -431,8 +487,8 @@ struct NavigationSystem::Impl {
       dtCrowdAgent* editable = crowd->getEditableAgent(entry.crowdIndex);
       if (editable->corridor.moveTargetPosition(end, query.get(), &filter)) {
         dtVcopy(editable->targetPos, editable->corridor.getTarget());
-        length = StraightLength(start, editable->corridor.getTarget(), editable->corridor.getPath(),
-                                editable->corridor.getPathCount());
+        length = AgentStraightLength(entry, start, editable->corridor.getTarget(), editable->corridor.getPath(),
+                                     editable->corridor.getPathCount());
       }
     }
     if (length < 0) {
@@ -460,7 +516,8 @@ struct NavigationSystem::Impl {
     if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
       agent.remaining_ = dtVdist(ag->npos, target);
     } else {
-      agent.remaining_ = StraightLength(ag->npos, target, ag->corridor.getPath(), ag->corridor.getPathCount());
+      agent.remaining_ =
+          AgentStraightLength(entry, ag->npos, target, ag->corridor.getPath(), ag->corridor.getPathCount());
     }
     entry.remainingStep = step;
     return agent.remaining_;
