@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "enemies/CombatConsole.h"
 #include "enemies/DamageManager.h"
 #include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
@@ -14,6 +14,7 @@
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
 #include "barricades/PlankPlace.h"
+#include "barricades/PlayerPlanks.h"
 #include "platform/console/Console.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Strings.h"
@@ -55,14 +56,23 @@ constexpr double BlindSeconds = 4;
 
 class Bot {
  public:
-  Bot(platform::Console& console, int waves) : console_(console), waves_(waves) {}
+  Bot(platform::Console& console, int waves, bool restart) : console_(console), waves_(waves), restart_(restart) {}
 
   CommandResult Play() {
     World& world = World::Current();
     if (world.currentScene().empty()) return CommandResult::Error("autoplay: load MenuScene (or GameScene) first");
     double progressAt = 0;
+    int seenKills = -1, seenStage = -1;
+    std::string seenScene;
     while (true) {
       if (console_.QuitRequested()) return CommandResult::Error("autoplay: the run was ended");
+      // A kill, a tutorial step or a new scene is progress as well as a wave.
+      if (Kills() != seenKills || world.currentScene() != seenScene || (Manager() && Manager()->tutorialStage != seenStage)) {
+        seenKills = Kills();
+        seenScene = world.currentScene();
+        seenStage = Manager() ? Manager()->tutorialStage : -1;
+        progressAt = Seconds();
+      }
       if (Seconds() - progressAt > StuckSeconds)
         return CommandResult::Error("autoplay: stuck in wave " + std::to_string(Wave()) + " (" +
                                     AutoPlayLine("no progress", Kills(), Money(), Seconds()) + ")" + Living());
@@ -78,8 +88,23 @@ class Bot {
       }
       if (PlayerDead()) {
         Release();
-        return CommandResult{false, "error: " + AutoPlayLine("the player died in wave " + std::to_string(Wave()),
-                                                             Kills(), Money(), Seconds())};
+        if (!restart_)
+          return CommandResult{false, "error: " + AutoPlayLine("the player died in wave " + std::to_string(Wave()),
+                                                               Kills(), Money(), Seconds())};
+        // The death window's restart: the game scene again with the stored
+        // progress, the same wave to play.
+        ++deaths_;
+        console_.Print(AutoPlayLine("wave " + std::to_string(Wave()) + " lost", Kills(), Money(), Seconds()));
+        if (++played_ >= waves_) return Finished();
+        Frames(30);
+        if (!Click("RestartButton")) return CommandResult::Error("autoplay: no restart button after the death");
+        WaitFor(30, [this] { return World::Current().currentScene() == "GameScene" && !PlayerDead(); });
+        Frames(2);
+        counting_ = false;
+        breakDone_ = false;
+        steppedOut_ = false;
+        progressAt = Seconds();
+        continue;
       }
       if (!counting_ && !gm->isTutorial) {
         counting_ = true;
@@ -89,14 +114,12 @@ class Bot {
         // The wave before this one was survived.
         lastWave_ = gm->currentWave;
         ++survived_;
+        ++played_;
         progressAt = Seconds();
         breakDone_ = false;
+        steppedOut_ = false;
         console_.Print(AutoPlayLine("wave " + std::to_string(lastWave_ - 1), Kills(), Money(), Seconds()));
-        if (survived_ >= waves_) {
-          Release();
-          return CommandResult::Ok(AutoPlayLine("survived " + std::to_string(survived_) + (survived_ == 1 ? " wave" : " waves"), Kills(),
-                                                Money(), Seconds()));
-        }
+        if ((restart_ ? played_ : survived_) >= waves_) return Finished();
       }
       if (gm->isTutorial) {
         Tutorial(*gm);
@@ -115,6 +138,16 @@ class Bot {
   }
 
  private:
+  CommandResult Finished() {
+    Release();
+    if (!restart_)
+      return CommandResult::Ok(AutoPlayLine("survived " + std::to_string(survived_) + (survived_ == 1 ? " wave" : " waves"),
+                                            Kills(), Money(), Seconds()));
+    return CommandResult::Ok(AutoPlayLine("played " + std::to_string(played_) + " waves, survived " +
+                                              std::to_string(survived_) + ", deaths " + std::to_string(deaths_),
+                                          Kills(), Money(), Seconds()));
+  }
+
   // --- the player's means ------------------------------------------------------------
 
   void Frames(int64_t count) {
@@ -122,6 +155,7 @@ class Bot {
     console_.host().runFrames(count);
     frames_ += count;
   }
+
   void Wait(double seconds) { Frames(static_cast<int64_t>(std::ceil(seconds / FrameSeconds() - 1e-9))); }
   double FrameSeconds() const { return platform::Time::TicksToSeconds(console_.host().frameTicks); }
   double Seconds() const { return static_cast<double>(frames_) * FrameSeconds(); }
@@ -180,6 +214,10 @@ class Bot {
   // The zombies still standing, for the stuck report: where, and whether they chase.
   static std::string Living() {
     std::string out;
+    if (const GameplayManager* gm = Manager()) {
+      out += "; level " + std::to_string(gm->currentLevel) + ", left to kill by kind:";
+      for (int count : gm->zombiesCount) out += " " + std::to_string(count);
+    }
     if (const ArmControllerScript* held = Held())
       out += "; holding " + held->gameObject().name() + " " + std::to_string(held->currentAmmoInMag) + "/" +
              std::to_string(held->currentAmmoInPack);
@@ -189,8 +227,8 @@ class Bot {
       if (!health || health->isDead || health->isPlayer || !ai) continue;
       const platform::Vector3 at = enemy->transform().position();
       char line[260];
-      std::snprintf(line, sizeof line, "; %s (type %d) at (%.1f, %.1f, %.1f), state %d%s%s, path left %.1f m", enemy->name().c_str(),
-                    ai->zombieType, at.x, at.y, at.z, ai->state, ai->isHumanTarget ? ", chasing" : "",
+      std::snprintf(line, sizeof line, "; %s (type %d, hp %.0f) at (%.1f, %.1f, %.1f), state %d%s%s, path left %.1f m", enemy->name().c_str(),
+                    ai->zombieType, health->currentHP, at.x, at.y, at.z, ai->state, ai->isHumanTarget ? ", chasing" : "",
                     ai->isDoorHit ? ", at planks" : "", ai->remainingDistance);
       out += line;
     }
@@ -276,6 +314,7 @@ class Bot {
 
   void Break(GameplayManager& gm) {
     if (gm.currentLevel != 0) {
+      BuyPlanks(gm);
       NailAll();
       if (WantsShop()) Travel(0);
     }
@@ -401,22 +440,21 @@ class Bot {
     Frames(3);
     if (!Click("ShopButton")) return;
     Frames(30);
-    if (!gm.isTutorial) {
-      ItemData* gun = BestOwnedFirearm();
-      // Magazines until the reserve is full, keeping money for a kit.
-      for (int n = 0; n < 12 && gun && gm.playerMoney >= 190 && BuyUnit(gun);) ++n;
-    }
+    // The next gun of the bot's line (the weapons it handles well, in order of
+    // strength) when the money leaves some over for its magazines.
     Row best{nullptr, nullptr};
     for (const Row& r : Rows("WeaponShopPanel/Window/ShopList")) {
-      if (!Firearm(*r.item) || !Interactable(r.row->_price)) continue;
-      if (r.item->priceItem + 200 > gm.playerMoney && !gm.isTutorial) continue;
-      if (!best.item || r.item->priceItem > best.item->priceItem) best = r;
+      if (!Firearm(*r.item) || !Interactable(r.row->_price) || Rank(*r.item) < 0) continue;
+      if (r.item->priceItem + 300 > gm.playerMoney && !gm.isTutorial) continue;
+      if (!best.item || Rank(*r.item) > Rank(*best.item)) best = r;
     }
     const ItemData* owned = BestOwnedFirearm();
-    if (best.row && (!owned || best.item->priceItem > owned->priceItem)) {
+    if (best.row && (!owned || Rank(*best.item) > Rank(*owned))) {
       Click(best.row->_price.Get());
       Frames(3);
     }
+    // Then magazines: a gun without rounds is no gun.
+    if (!gm.isTutorial) BuyMagazines(gm);
     if (!gm.isTutorial) {
       ItemData* kit = nullptr;
       for (const Row& r : Rows("WeaponShopPanel/Window/InventoryList"))
@@ -425,6 +463,49 @@ class Bot {
       }
     }
     Click("WeaponShopPanel/Window/CloseButton");
+    Frames(30);
+  }
+
+  // The bot's line of guns: the submachine gun, the assault rifle, the
+  // minigun (plenty of rounds, no aiming of a blast); -1 for any other.
+  static int Rank(const ItemData& item) {
+    static constexpr int Line[] = {5, 13, 23};
+    for (int i = 0; i < 3; ++i)
+      if (item.itemID == Line[i]) return i;
+    return -1;
+  }
+
+  // Until the reserves are full, the fighting gun's first, keeping money for a kit.
+  void BuyMagazines(GameplayManager& gm) {
+    std::vector<ItemData*> guns;
+    if (PlayerInventory* inventory = Inventory())
+      for (ItemCollector* entry : inventory->itemsList)
+        if (ItemData* item = entry ? entry->item.Get() : nullptr; item && Firearm(*item)) guns.push_back(item);
+    std::stable_sort(guns.begin(), guns.end(), [](ItemData* a, ItemData* b) { return a->priceItem > b->priceItem; });
+    for (ItemData* gun : guns)
+      for (int n = 0; n < 20 && gm.playerMoney >= gun->priceUnit + 100 && BuyUnit(gun);) ++n;
+  }
+
+  // Stronger planks for the room: kind L - 1 in level L (the garage's strong
+  // planks, the library's armored ones, ...), when the money leaves some over.
+  void BuyPlanks(GameplayManager& gm) {
+    const int level = gm.currentLevel;
+    auto* planks = World::Current().FindObjectOfType<PlayerPlanks>();
+    const std::string shop = "PlankShop_" + std::to_string(level);
+    if (level < 2 || !planks || planks->currentPlankID >= level - 1 || !console_.ResolveObject(shop, true)) return;
+    Cmd({"goto", shop});
+    Frames(3);
+    if (!Click("ShopButton")) return;
+    Frames(30);
+    GameObject* buy = console_.ResolveObject("BuyButton#0");
+    const GameObject* price = console_.ResolveObject("Price#" + std::to_string(planks->currentPlankID + 1));
+    const auto* label = price ? price->GetComponent<platform::Text>() : nullptr;
+    const int cost = label ? std::atoi(label->text.c_str()) : 1 << 30;
+    if (buy && gm.playerMoney >= cost + 300) {
+      Click(buy);
+      Frames(2);
+    }
+    Click("PlankShopPanel/Window/CloseButton");
     Frames(30);
   }
 
@@ -450,92 +531,216 @@ class Bot {
     if (health && health->maxHP > 0 && health->currentHP < health->maxHP * HealBelow && KitCount() > 0)
       Click("ShortcutButton5");
     KeepArmed();
-    GameObject* zombie = NearestZombie();
-    if (!zombie) {
+    if (OutOfRounds()) {
+      // Every gun is empty: to the hall for magazines, as a player would, and back.
+      const int level = Level();
       Release();
+      steppedOut_ = false;
+      ammoRunAt_ = frames_;
+      if (GameplayManager* gm = Manager(); gm && level > 0 && Travel(0)) {
+        Shop(*gm);
+        Travel(level);
+        ToSpawn();
+      }
+      return;
+    }
+    GameObject* player = console_.ResolveObject("player");
+    auto* look = World::Current().FindObjectOfType<platform::FirstPersonCameraLook>();
+    if (steppedOut_ && (OutsideTargetDown() || frames_ - steppedOutAt_ > static_cast<int64_t>(10 / FrameSeconds()))) {
+      steppedOut_ = false;
+      ToSpawn();
+    }
+    // The zombie to shoot: the nearest one the view reaches that no planks
+    // stand before (outside a nailed window the shots would hit the boards).
+    GameObject* target = nullptr;
+    GameObject* nearest = nullptr;
+    float targetDistance = 1e30f, nearestDistance = 1e30f;
+    platform::Vector3 aim{};
+    const platform::Vector3 eye = look ? look->transform().position() : platform::Vector3{};
+    for (GameObject* zombie : LivingZombies()) {
+      const float d = player ? platform::Vector3::Distance(player->transform().position(), zombie->transform().position()) : 0;
+      if (d < nearestDistance) {
+        nearestDistance = d;
+        nearest = zombie;
+      }
+      if (d >= targetDistance || BehindPlanks(*zombie)) continue;
+      const platform::Vector3 point = AimPoint(*zombie);
+      if (!Reaches(*zombie, eye, point)) continue;
+      target = zombie;
+      targetDistance = d;
+      aim = point;
+    }
+    // Stepped out to one in the yard, the bot fires at it even when its ray
+    // meets something else first (a low crawler in the grass).
+    if (!target && steppedOut_ && nearest && nearest->name() == outsideTarget_ && nearestDistance < 5) {
+      target = nearest;
+      targetDistance = nearestDistance;
+      aim = AimPoint(*nearest);
+    }
+    if (!nearest) {
+      Release();
+      LookAwayFromWindows();
       Frames(6);
       return;
     }
-    Cmd({"aim_at", "nearest-zombie", "head"});
-    GameObject* player = console_.ResolveObject("player");
-    const float distance = player ? platform::Vector3::Distance(player->transform().position(),
-                                                                 zombie->transform().position())
-                                  : 0.0f;
-    // Just stepped out to a zombie in the yard, the bot fires even when its sight
-    // ray meets something else first (a low crawler in the grass).
-    const bool outside = frames_ - steppedOutAt_ < static_cast<int64_t>(3 / FrameSeconds());
-    const bool sight = InSight(*zombie) || (outside && distance < 4.0f);
     const ArmControllerScript* held = Held();
     const bool melee = held && held->IsMelee();
-    Cmd({"input", "shoot", (melee ? distance < 2.0f && sight : sight) ? "on" : "off"});
-    // A zombie out of sight for long stands in the yard (a stander, a crawler
-    // that keeps its place): step out through the nearest window's side to a few
-    // metres from it, in the open, and shoot it there. One on its way in is left
-    // to come for a while; back inside once the one outside is down or after a while.
-    blindFrames_ = sight ? 0 : blindFrames_ + 6;
-    const SmartZombieAI* ai = zombie->GetComponent<SmartZombieAI>();
-    const bool coming = ai && ai->isHumanTarget && ai->state >= 1 && ai->state <= 3;
-    if (steppedOut_ && (OutsideTargetDown() || frames_ - steppedOutAt_ > static_cast<int64_t>(8 / FrameSeconds()))) {
-      steppedOut_ = false;
-      ToSpawn();
+    if (target) {
+      blindFrames_ = 0;
+      if (look) look->LookAt(aim - eye);
+      Cmd({"input", "shoot", !melee || targetDistance < 2.0f ? "on" : "off"});
+      // Zombies come to the player: back away from the near ones, walk toward
+      // the far ones. With the knife, close in instead.
+      const char* step = melee ? (targetDistance > 1.2f ? "1" : "0")
+                               : targetDistance < BackAwayDistance ? "-1" : targetDistance > ApproachDistance ? "1" : "0";
+      Cmd({"move", "0", step});
+      Frames(6);
       return;
     }
-    // One "coming" that stays out of sight three times as long is stuck outside.
+    // Nothing to shoot: face the nearest one and wait for it to come in. One
+    // that is not on its way (a stander in the yard, a crawler keeping its
+    // place) or stays away too long makes the bot step out to it.
+    Cmd({"input", "shoot", "off"});
+    Cmd({"move", "0", "0"});
+    if (look) look->LookAt(AimPoint(*nearest) - eye);
+    blindFrames_ += 6;
+    const SmartZombieAI* ai = nearest->GetComponent<SmartZombieAI>();
+    const bool coming = ai && ai->isHumanTarget && ((ai->state >= 1 && ai->state <= 3) || ai->isDoorHit || ai->state == 4);
     const double blind = static_cast<double>(blindFrames_) * FrameSeconds();
-    if ((!coming && blind > BlindSeconds) || blind > 3 * BlindSeconds) {
+    if (!steppedOut_ && ((!coming && blind > BlindSeconds) || blind > 3 * BlindSeconds)) {
       blindFrames_ = 0;
-      const platform::Vector3 target = zombie->transform().position();
-      PlankPlace* place = NearestPlace(target);
-      platform::Vector3 toward = place ? place->transform().position() - target : platform::Vector3{0, 0, 0};
-      toward.y = 0;
-      const float length = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
-      // Right in the window's opening: from 2 m inside, toward the level's spawn point.
-      GameObject* spawn = console_.ResolveObject("Player_Spawn_Level_" + std::to_string(Level()));
-      if (length <= 0.5f && spawn) {
-        toward = spawn->transform().position() - target;
-        toward.y = 0;
-        const float inside = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
-        toward = inside > 0.5f ? toward * (2.5f / inside) : toward;
-      }
-      const float reach = platform::Vector3::Distance(toward, platform::Vector3{0, 0, 0});
-      if (reach > 0.5f) {
-        const platform::Vector3 at = target + toward * (std::min(3.0f, reach - 0.5f) / reach);
-        Cmd({"teleport", std::to_string(at.x), std::to_string(target.y), std::to_string(at.z)});
-        steppedOutAt_ = frames_;
-        steppedOut_ = true;
-        outsideTarget_ = zombie->name();
-        Cmd({"aim_at", "nearest-zombie", "head"});
-      }
+      StepOut(*nearest);
     }
-    // Zombies come to the player: back away from the near ones, walk toward the
-    // far ones only when they are in sight. With the knife, close in instead.
-    const char* step = melee ? (distance > 1.2f && sight ? "1" : "0")
-                             : distance < BackAwayDistance ? "-1" : distance > ApproachDistance && sight ? "1" : "0";
-    Cmd({"move", "0", step});
     Frames(6);
+  }
+
+  // Only the knife left, and money for a magazine of some owned gun.
+  bool OutOfRounds() const {
+    const ArmControllerScript* held = Held();
+    PlayerInventory* inventory = Inventory();
+    if (!held || !held->IsMelee() || !inventory || frames_ - ammoRunAt_ < static_cast<int64_t>(20 / FrameSeconds()))
+      return false;
+    for (ItemCollector* entry : inventory->itemsList) {
+      ItemData* item = entry ? entry->item.Get() : nullptr;
+      if (item && Firearm(*item) && item->priceUnit > 0 && Money() >= item->priceUnit) return true;
+    }
+    return false;
+  }
+
+  static std::vector<GameObject*> LivingZombies() {
+    std::vector<GameObject*> out;
+    for (GameObject* enemy : World::Current().FindObjectsWithTag("Enemy")) {
+      const DamageManager* health = enemy->GetComponent<DamageManager>();
+      if (health && !health->isDead && !health->isPlayer && enemy->activeInHierarchy()) out.push_back(enemy);
+    }
+    return out;
+  }
+
+  // The centre of the zombie's head collider (its chest, or its position, when it has none).
+  static platform::Vector3 AimPoint(GameObject& zombie) {
+    GameObject* chest = nullptr;
+    std::vector<platform::Transform*> stack{&zombie.transform()};
+    while (!stack.empty()) {
+      platform::Transform* t = stack.back();
+      stack.pop_back();
+      GameObject& o = t->gameObject();
+      if (o.CompareTag("EnemyHead") || o.name() == "Head") {
+        if (const auto* shape = o.GetComponent<platform::Collider>()) return shape->bounds().center;
+      }
+      if (o.name() == "Chest") chest = &o;
+      for (platform::Transform* child : t->children()) stack.push_back(child);
+    }
+    if (chest)
+      if (const auto* shape = chest->GetComponent<platform::Collider>()) return shape->bounds().center;
+    return zombie.transform().position() + platform::Vector3{0, 1.2f, 0};
+  }
+
+  // A ray from `from` to `point` meets the zombie before anything else (a wall, a plank).
+  static bool Reaches(GameObject& zombie, platform::Vector3 from, platform::Vector3 point) {
+    const platform::Vector3 toward = point - from;
+    const float length = platform::Vector3::Distance(point, from);
+    if (length < 1e-3f) return true;
+    platform::RaycastHit hit;
+    if (!platform::Physics::Raycast(from, toward * (1 / length), hit, length + 0.5f, ArmControllerScript::playerLayerMask) ||
+        !hit.gameObject)
+      return false;
+    return hit.gameObject->GetComponentInParent<DamageManager>() == zombie.GetComponent<DamageManager>();
+  }
+
+  // The window `place`'s outward direction, flat, and the point just outside it where zombies stand.
+  static bool Outward(PlankPlace& place, platform::Vector3& outward, platform::Vector3& outside) {
+    const std::string name = place.gameObject().name();
+    const std::string prefix = "PlankPlace_";
+    if (name.rfind(prefix, 0) != 0) return false;
+    GameObject* stand = World::Current().Find("PlankZombie_" + name.substr(prefix.size()));
+    if (!stand) return false;
+    outside = stand->transform().position();
+    outward = outside - place.transform().position();
+    outward.y = 0;
+    const float length = platform::Vector3::Distance(outward, platform::Vector3{});
+    if (length < 1e-3f) return false;
+    outward = outward * (1 / length);
+    return true;
+  }
+
+  // Outside a window with planks on it, the bot standing inside.
+  bool BehindPlanks(GameObject& zombie) const {
+    if (steppedOut_) return false;
+    const platform::Vector3 at = zombie.transform().position();
+    PlankPlace* place = NearestPlace(at);
+    platform::Vector3 outward, outside;
+    if (!place || !Outward(*place, outward, outside)) return false;
+    bool planks = false;
+    for (const PlankPlaces& slot : place->plankPlaces) planks = planks || slot.onPlace;
+    // The place lies 0.75 m inside the wall's middle.
+    const platform::Vector3 from = at - place->transform().position();
+    return planks && from.x * outward.x + from.z * outward.z > 0.75f;
+  }
+
+  // Out through the side of the window nearest to `zombie`, into the yard a
+  // few metres from it, to shoot it in the open.
+  void StepOut(GameObject& zombie) {
+    const platform::Vector3 target = zombie.transform().position();
+    PlankPlace* place = NearestPlace(target);
+    platform::Vector3 outward, outside;
+    if (!place || !Outward(*place, outward, outside)) return;
+    platform::Vector3 at = outside + outward * 1.2f;
+    platform::Vector3 toward = target - at;
+    toward.y = 0;
+    const float reach = platform::Vector3::Distance(toward, platform::Vector3{});
+    // Closer when far, but never back toward the wall.
+    if (reach > 4 && toward.x * outward.x + toward.z * outward.z > 0) at = at + toward * ((reach - 3) / reach);
+    Cmd({"teleport", std::to_string(at.x), std::to_string(outside.y), std::to_string(at.z)});
+    steppedOutAt_ = frames_;
+    steppedOut_ = true;
+    outsideTarget_ = zombie.name();
+  }
+
+  // No zombie standing: the view drops to the floor, so the bodies drop out
+  // of sight and go (a spawner's dead stay while they are in some camera's
+  // view, walls or not, and it sends no more).
+  void LookAwayFromWindows() {
+    auto* look = World::Current().FindObjectOfType<platform::FirstPersonCameraLook>();
+    GameObject* player = console_.ResolveObject("player");
+    if (!look || !player) return;
+    platform::Vector3 windows{};
+    int count = 0;
+    for (PlankPlace* place : World::Current().FindObjectsOfType<PlankPlace>()) {
+      windows = windows + place->transform().position();
+      ++count;
+    }
+    if (count == 0) return;
+    platform::Vector3 away = player->transform().position() - windows * (1.0f / static_cast<float>(count));
+    away.y = 0;
+    const float length = platform::Vector3::Distance(away, platform::Vector3{});
+    away = length < 0.1f ? platform::Vector3{0, 0, -1} : away * (1 / length);
+    look->LookAt(away * 0.1f + platform::Vector3{0, -1, 0});
   }
 
   bool OutsideTargetDown() const {
     GameObject* target = World::Current().Find(outsideTarget_);
     const DamageManager* health = target ? target->GetComponent<DamageManager>() : nullptr;
     return !health || health->isDead;
-  }
-
-  // The view's ray meets the zombie before anything else (a wall, a plank).
-  bool InSight(GameObject& zombie) const {
-    GameObject* player = console_.ResolveObject("player");
-    auto* look = World::Current().FindObjectOfType<platform::FirstPersonCameraLook>();
-    if (!player || !look) return true;
-    const platform::Vector3 from = look->transform().position();
-    const platform::Vector3 to = zombie.transform().position() + platform::Vector3{0, 1.2f, 0};
-    platform::RaycastHit hit;
-    const platform::Vector3 direction = look->transform().forward();
-    if (!platform::Physics::Raycast(from, direction, hit, platform::Vector3::Distance(from, to) + 2,
-                                    ArmControllerScript::playerLayerMask))
-      return false;
-    if (!hit.gameObject) return false;
-    const DamageManager* target = hit.gameObject->GetComponentInParent<DamageManager>();
-    return target && !target->isPlayer && !target->isDead;
   }
 
   // The held weapon is a firearm with rounds left; else the dearest owned one
@@ -567,7 +772,10 @@ class Bot {
 
   platform::Console& console_;
   int waves_ = 0;
+  bool restart_ = false;  // a death restarts the wave instead of ending the run
   int survived_ = 0;
+  int played_ = 0;  // survived and lost
+  int deaths_ = 0;
   int lastWave_ = 0;
   bool counting_ = false;
   bool breakDone_ = false;
@@ -576,21 +784,25 @@ class Bot {
   int64_t frames_ = 0;
   int64_t steppedOutAt_ = -1000000;  // frame of the last step out into the yard
   bool steppedOut_ = false;
+  int64_t ammoRunAt_ = -1000000;  // frame of the last run to the hall for magazines
   std::string outsideTarget_;  // the zombie the bot stepped out for
 };
 
 }  // namespace
 
 void RegisterAutoPlayConsole(platform::Console& console) {
-  console.Register("autoplay", "WAVES",
-                   "the bot plays until WAVES more waves are survived or the player dies, one line per wave",
+  console.Register("autoplay", "WAVES [restart]",
+                   "the bot plays until WAVES more waves are survived or the player dies, one line per wave; "
+                   "with restart a death restarts the wave and the bot plays until WAVES waves are played",
                    [&console](const platform::Console::Args& args) {
-                     auto waves = args.size() == 1 ? platform::ParseInt(args[0]) : std::nullopt;
-                     if (!waves || *waves < 1 || *waves > 100000) return CommandResult::Error("usage: autoplay WAVES");
+                     const bool restart = args.size() == 2 && args[1] == "restart";
+                     auto waves = args.size() == 1 || restart ? platform::ParseInt(args[0]) : std::nullopt;
+                     if (!waves || *waves < 1 || *waves > 100000)
+                       return CommandResult::Error("usage: autoplay WAVES [restart]");
                      const auto& host = console.host();
                      if (!host.runFrames || host.frameTicks <= 0 || !host.world)
                        return CommandResult::Error("no frames to run");
-                     Bot bot(console, static_cast<int>(*waves));
+                     Bot bot(console, static_cast<int>(*waves), restart);
                      return bot.Play();
                    });
 }

@@ -9,22 +9,34 @@ namespace platform {
 void Transform::MarkDirty() {
   ++version_;
   dirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+  versionRead_ = false;
+  for (Transform* child : children_)
+    if (!child->dirty_ || child->versionRead_) child->MarkDirty();
 }
 
 void Transform::UpdateCache() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->UpdateCache();
-    worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
     localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     worldPosition_ = {localToWorld_.m[3][0], localToWorld_.m[3][1], localToWorld_.m[3][2]};
   } else {
-    worldRotation_ = localRotation_.Normalized();
     worldPosition_ = localPosition_;
     localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   }
+  rotationStale_ = true;
   dirty_ = false;
+}
+
+// The world rotation waits until asked for (bounds and positions need only the
+// matrix); it comes from the same values, so it is the same whenever asked.
+const Quaternion& Transform::WorldRotation() const {
+  UpdateCache();
+  if (rotationStale_) {
+    worldRotation_ = parent_ ? (parent_->WorldRotation() * localRotation_).Normalized() : localRotation_.Normalized();
+    rotationStale_ = false;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
@@ -99,10 +111,7 @@ Vector3 Transform::position() const {
   return worldPosition_;
 }
 
-Quaternion Transform::rotation() const {
-  UpdateCache();
-  return worldRotation_;
-}
+Quaternion Transform::rotation() const { return WorldRotation(); }
 
 Vector3 Transform::lossyScale() const {
   Vector3 scale = localScale_;

@@ -89,7 +89,10 @@ class Transform {
 
   /// Changes each time the world placement of this object changes (physics and
   /// rendering use it to notice teleports).
-  uint64_t version() const { return version_; }
+  uint64_t version() const {
+    NoteVersionRead();
+    return version_;
+  }
 
   static void Reflect(Reflector<Transform>& r);
   static constexpr const char* StaticTypeName() { return "Transform"; }
@@ -99,6 +102,10 @@ class Transform {
   friend class World;
   void MarkDirty();
   void UpdateCache() const;
+  const Quaternion& WorldRotation() const;
+  void NoteVersionRead() const {
+    for (const Transform* t = this; t && !t->versionRead_; t = t->parent_) t->versionRead_ = true;
+  }
 
   GameObject* gameObject_;
   Transform* parent_ = nullptr;
@@ -112,7 +119,13 @@ class Transform {
   mutable Matrix4x4 localToWorld_;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
+  mutable bool rotationStale_ = true;  // worldRotation_ not yet worked out since the cache was refreshed
   uint64_t version_ = 1;
+  // Set when this version or one below was read since marking last reached this
+  // transform; set on every ancestor of a set one. A dirty subtree whose versions
+  // nobody read since is not walked again: its caches are stale already and its
+  // versions moved since anyone last looked.
+  mutable bool versionRead_ = false;
 };
 
 }  // namespace platform

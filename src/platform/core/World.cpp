@@ -123,6 +123,8 @@ World::World() : previous_(currentWorld) { currentWorld = this; }
 
 World::~World() {
   Clear();
+  systemCache_.clear();
+  systemCacheOff_ = true;
   systems_.clear();
   if (currentWorld == this) currentWorld = previous_;
 }
@@ -356,6 +358,7 @@ void World::Destroy(GameObject& object, double delaySeconds) {
 void World::Destroy(Component& component) {
   if (component.IsMarked()) return;
   component.marked_ = true;
+  ++markVersion_;
   StopSequencesOf(component);
   markedComponents_.push_back(&component);
   orderDirty_ = true;
@@ -364,6 +367,7 @@ void World::Destroy(Component& component) {
 void World::MarkTree(GameObject& object) {
   if (object.IsMarked()) return;
   object.marked_ = true;
+  ++markVersion_;
   for (auto& c : object.components_) {
     if (!c->marked_) {
       c->marked_ = true;
@@ -514,12 +518,16 @@ void World::IndexComponent(Component& component) const {
   for (; slots.tested < tests.size(); ++slots.tested)
     if (tests[slots.tested](c)) slots.matching.push_back(static_cast<uint32_t>(slots.tested));
   for (uint32_t slot : slots.matching)
-    if (slot < typeIndex_.size() && typeIndex_[slot].built) typeIndex_[slot].members.push_back(&component);
+    if (slot < typeIndex_.size() && typeIndex_[slot].built) {
+      typeIndex_[slot].members.push_back(&component);
+      ++indexChanges_;
+    }
 }
 
 void World::PurgeMarkedFromIndex() const {
   for (TypeIndex& index : typeIndex_)
-    std::erase_if(index.members, [](const Component* c) { return c->IsMarked() || Leaving(c->gameObject_); });
+    if (std::erase_if(index.members, [](const Component* c) { return c->IsMarked() || Leaving(c->gameObject_); }))
+      ++indexChanges_;
 }
 
 void World::AssignSceneOrder() const {
@@ -540,6 +548,7 @@ const std::vector<Component*>& World::IndexedOfType(size_t slot) const {
     // First query of this type in this world: one pass over every object.
     index.built = true;
     index.sortedVersion = 0;
+    ++indexChanges_;
     const TypeTest test = TypeSlotTests()[slot];
     for (const auto& object : storage_) {
       if (object->isTemplate_ || object->freed_ || Leaving(object.get())) continue;
@@ -550,11 +559,27 @@ const std::vector<Component*>& World::IndexedOfType(size_t slot) const {
   if (index.sortedVersion != structureVersion_) {
     AssignSceneOrder();
     auto bySceneOrder = [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; };
-    if (!std::is_sorted(index.members.begin(), index.members.end(), bySceneOrder))
+    if (!std::is_sorted(index.members.begin(), index.members.end(), bySceneOrder)) {
       std::sort(index.members.begin(), index.members.end(), bySceneOrder);
+      ++indexChanges_;
+    }
     index.sortedVersion = structureVersion_;
   }
   return index.members;
+}
+
+const std::vector<Component*>& World::FindableOfType(size_t slot) const {
+  const std::vector<Component*>& members = IndexedOfType(slot);
+  TypeIndex& index = typeIndex_[slot];
+  const uint64_t at[4] = {indexChanges_, activityVersion_, markVersion_, structureVersion_};
+  if (!index.findableValid || !std::equal(at, at + 4, index.findableAt)) {
+    index.findable.clear();
+    for (Component* c : members)
+      if (IsFindable(*c)) index.findable.push_back(c);
+    std::copy(at, at + 4, index.findableAt);
+    index.findableValid = true;
+  }
+  return index.findable;
 }
 
 // --- finding -------------------------------------------------------------------------
@@ -760,7 +785,15 @@ void World::ApplyPendingLoad() {
 
 // --- frame loop -----------------------------------------------------------------------
 
-void World::AddSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void World::AddSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+  systemCache_.clear();
+}
+
+size_t World::NewSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
 
 const std::vector<Component*>& World::OrderedComponents() {
   if (orderDirty_) {

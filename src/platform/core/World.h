@@ -102,14 +102,14 @@ class World {
   // Both finds read the world's index of components by queried type (see below):
   // they cost the number of scene components of that type, not the scene size.
   template <class T> T* FindObjectOfType() const {
-    for (Component* c : IndexedOfType(TypeSlot<T>()))
-      if (IsFindable(*c)) return CastFound<T>(c);
-    return nullptr;
+    const std::vector<Component*>& found = FindableOfType(TypeSlot<T>());
+    return found.empty() ? nullptr : CastFound<T>(found.front());
   }
   template <class T> std::vector<T*> FindObjectsOfType() const {
+    const std::vector<Component*>& found = FindableOfType(TypeSlot<T>());
     std::vector<T*> out;
-    for (Component* c : IndexedOfType(TypeSlot<T>()))
-      if (IsFindable(*c)) out.push_back(CastFound<T>(c));
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(CastFound<T>(c));
     return out;
   }
   /// Also those on inactive objects and disabled ones (never marked ones), scene order.
@@ -149,10 +149,22 @@ class World {
   // --- frame loop -------------------------------------------------------------
   /// Adds a system; safe also from inside a frame (it joins the phases still to come).
   void AddSystem(std::unique_ptr<EngineSystem> system);
+  /// The first system of type T in the order added, or null. Remembered per type
+  /// until the next system is added (components look their system up every frame).
   template <class T> T* GetSystem() const {
+    static const size_t slot = NewSystemSlot();
+    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].system);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
-    return nullptr;
+      if (auto* typed = dynamic_cast<T*>(s.get())) {
+        found = typed;
+        break;
+      }
+    if (!systemCacheOff_) {
+      if (systemCache_.size() <= slot) systemCache_.resize(slot + 1);
+      systemCache_[slot] = {true, found};
+    }
+    return found;
   }
   /// Runs one frame of `unscaledSeconds` of real time.
   void RunFrame(double unscaledSeconds);
@@ -197,6 +209,9 @@ class World {
   }
   static bool IsFindable(const Component& c);
   const std::vector<Component*>& IndexedOfType(size_t slot) const;
+  // The findable members of a slot, in scene order; filtered again only after
+  // something was made, moved, (de)activated, enabled, disabled or marked.
+  const std::vector<Component*>& FindableOfType(size_t slot) const;
   void IndexComponent(Component& component) const;
   void PurgeMarkedFromIndex() const;
   void AssignSceneOrder() const;
@@ -264,7 +279,13 @@ class World {
     bool built = false;
     uint64_t sortedVersion = 0;
     std::vector<Component*> members;
+    // IsFindable members, and the versions they were filtered at.
+    bool findableValid = false;
+    uint64_t findableAt[4] = {};
+    std::vector<Component*> findable;
   };
+  mutable uint64_t indexChanges_ = 0;  // members added, removed or re-sorted in any slot
+  uint64_t markVersion_ = 0;           // objects and components marked for destruction
   mutable std::vector<TypeIndex> typeIndex_;  // by slot
 
   struct SceneEntry {
@@ -280,6 +301,14 @@ class World {
   std::vector<GameObject*> builtDuringScope_;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // GetSystem's answers by type slot; emptied when a system is added, off while they go.
+  struct CachedSystem {
+    bool known = false;
+    void* system = nullptr;
+  };
+  static size_t NewSystemSlot();
+  mutable std::vector<CachedSystem> systemCache_;
+  bool systemCacheOff_ = false;
 
   std::vector<std::unique_ptr<SequenceState>> sequences_;
   uint64_t nextSequenceId_ = 1;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -67,6 +68,7 @@ struct NavigationSystem::Impl {
   bool dirty = true;     // a scene changed since the last build
   bool loading = false;  // between a scene's unloading and the end of the next one's build
   World* world = nullptr;
+  std::vector<float> linkEnds;  // x, y, z of both ends of every link of the current mesh
 
   struct AgentEntry {
     uint32_t id = 0;
@@ -79,10 +81,20 @@ struct NavigationSystem::Impl {
     bool appliedStop = false;
     bool appliedArriving = false;
     int64_t remainingStep = -1;  // the step `remaining` was computed for
+    // The last straight-path length measured for this agent and what it was
+    // measured from: the frame's request and the navigation step after it
+    // usually ask the same.
+    struct {
+      uint64_t meshBuild = 0;
+      float start[3] = {}, end[3] = {};
+      std::vector<dtPolyRef> path;
+      float length = 0;
+    } lastLength;
   };
   std::unordered_map<uint32_t, AgentEntry> agents;
   uint32_t nextId = 1;
   int64_t step = 0;
+  uint64_t meshBuild = 1;  // counts builds, so answers about an older mesh are not reused
 
   Impl() {
     filter.setIncludeFlags(0xFFFF);
@@ -155,12 +167,15 @@ struct NavigationSystem::Impl {
   }
 
   bool BuildMesh() {
+    lastNearest.valid = false;
+    ++meshBuild;
     crowd.reset();
     query.reset();
     mesh.reset();
     polygons = 0;
     dirty = false;
     Geometry g = Collect();
+    linkEnds = g.linkVertices;
     if (g.triangles.empty()) return false;
     const NavMeshBuildSettings& s = settings;
 
@@ -315,15 +330,42 @@ struct NavigationSystem::Impl {
 
   // --- queries ------------------------------------------------------------------------
 
+  // The last nearest-point search: a crowd chasing one player asks for the same
+  // point once per agent each frame. The search depends only on the mesh and the
+  // point, so an exact repeat takes the stored answer.
+  struct NearestAnswer {
+    bool valid = false;
+    Vector3 point;
+    bool found = false;
+    dtPolyRef ref = 0;
+    float nearest[3] = {};
+  } lastNearest;
+
+  static bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
   bool Nearest(Vector3 p, dtPolyRef& ref, float* out) {
     if (!query) return false;
+    if (lastNearest.valid && SameBits(lastNearest.point, p)) {
+      ref = lastNearest.ref;
+      if (lastNearest.found) dtVcopy(out, lastNearest.nearest);
+      return lastNearest.found;
+    }
     float pos[3];
     ToFloats(p, pos);
+    bool found = false;
     for (const float* extents : {NearExtents, FarExtents}) {
       ref = 0;
-      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) return true;
+      if (dtStatusSucceed(query->findNearestPoly(pos, extents, &filter, &ref, out)) && ref) {
+        found = true;
+        break;
+      }
     }
-    return false;
+    lastNearest.valid = true;
+    lastNearest.point = p;
+    lastNearest.found = found;
+    lastNearest.ref = found ? ref : 0;
+    if (found) dtVcopy(lastNearest.nearest, out);
+    return found;
   }
 
   // Length of the straight path through `path` from `start` to `end`.
@@ -339,6 +381,23 @@ struct NavigationSystem::Impl {
       length += dtVdist(previous, &corners[i * 3]);
       previous = &corners[i * 3];
     }
+    return length;
+  }
+
+  // StraightLength for an agent's corridor, answered again when asked from the
+  // same points along the same polygons on the same mesh.
+  float AgentStraightLength(AgentEntry& entry, const float* start, const float* end, const dtPolyRef* path, int count) {
+    auto& last = entry.lastLength;
+    if (last.meshBuild == meshBuild && count >= 0 && last.path.size() == static_cast<size_t>(count) &&
+        std::memcmp(last.start, start, sizeof last.start) == 0 && std::memcmp(last.end, end, sizeof last.end) == 0 &&
+        (count == 0 || std::memcmp(last.path.data(), path, sizeof(dtPolyRef) * static_cast<size_t>(count)) == 0))
+      return last.length;
+    const float length = StraightLength(start, end, path, count);
+    last.meshBuild = meshBuild;
+    std::memcpy(last.start, start, sizeof last.start);
+    std::memcpy(last.end, end, sizeof last.end);
+    last.path.assign(path, path + std::max(count, 0));
+    last.length = length;
     return length;
   }
 
@@ -428,8 +487,8 @@ struct NavigationSystem::Impl {
       dtCrowdAgent* editable = crowd->getEditableAgent(entry.crowdIndex);
       if (editable->corridor.moveTargetPosition(end, query.get(), &filter)) {
         dtVcopy(editable->targetPos, editable->corridor.getTarget());
-        length = StraightLength(start, editable->corridor.getTarget(), editable->corridor.getPath(),
-                                editable->corridor.getPathCount());
+        length = AgentStraightLength(entry, start, editable->corridor.getTarget(), editable->corridor.getPath(),
+                                     editable->corridor.getPathCount());
       }
     }
     if (length < 0) {
@@ -457,7 +516,8 @@ struct NavigationSystem::Impl {
     if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
       agent.remaining_ = dtVdist(ag->npos, target);
     } else {
-      agent.remaining_ = StraightLength(ag->npos, target, ag->corridor.getPath(), ag->corridor.getPathCount());
+      agent.remaining_ =
+          AgentStraightLength(entry, ag->npos, target, ag->corridor.getPath(), ag->corridor.getPathCount());
     }
     entry.remainingStep = step;
     return agent.remaining_;
@@ -483,6 +543,22 @@ struct NavigationSystem::Impl {
       agent->hasPath_ = false;
       if (Place(entry, *agent, agent->transform().position()) && hadTarget) Request(entry, *agent, entry.target);
     }
+  }
+
+  // Slower than this, an agent would take minutes over a link.
+  static constexpr float CrossingSpeed = 0.1f;
+
+  bool NearLinkWhileHeld(int index) const {
+    const dtCrowdAgent* ag = crowd->getAgent(index);
+    if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->params.maxSpeed >= CrossingSpeed) return false;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) return false;
+    // The crowd's trigger distance is 2.25 radii; a margin covers this step's move.
+    const float reach = ag->params.radius * 2.25f + 0.25f;
+    for (size_t i = 0; i + 2 < linkEnds.size(); i += 3) {
+      const float dx = ag->npos[0] - linkEnds[i], dz = ag->npos[2] - linkEnds[i + 2];
+      if (dx * dx + dz * dz < reach * reach && std::fabs(ag->npos[1] - linkEnds[i + 1]) < ag->params.height) return true;
+    }
+    return false;
   }
 
   void Update(float dt) {
@@ -532,7 +608,23 @@ struct NavigationSystem::Impl {
       if (agents[id].crowdIndex >= 0) crowd->removeAgent(agents[id].crowdIndex);
       agents.erase(id);
     }
+    // The crowd starts a link's crossing as soon as an agent on a path through
+    // it stands near its start, and times the crossing by the agent's speed of
+    // that moment: an agent held there at no speed (a zombie at the planks of
+    // a window) would start a crossing that never ends and stand glued to the
+    // spot for good. Such an agent sits this update out of its path.
+    std::vector<std::pair<int, unsigned char>> heldAtLinks;
+    if (dt > 0)
+      for (auto& [id, entry] : agents)
+        if (entry.crowdIndex >= 0 && NearLinkWhileHeld(entry.crowdIndex)) {
+          dtCrowdAgent* ag = crowd->getEditableAgent(entry.crowdIndex);
+          heldAtLinks.emplace_back(entry.crowdIndex, ag->targetState);
+          ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+        }
     if (dt > 0) crowd->update(dt, nullptr);
+    for (const auto& [index, state] : heldAtLinks)
+      if (dtCrowdAgent* ag = crowd->getEditableAgent(index); ag && ag->targetState == DT_CROWDAGENT_TARGET_NONE)
+        ag->targetState = state;
     for (auto& [id, entry] : agents) {
       NavMeshAgent* agent = entry.ref.Get();
       if (!agent || entry.crowdIndex < 0) continue;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,6 +117,14 @@ struct BodyEntry : Owner {
   bool useGravity = true;
   float drag = -1, angularDrag = -1;
   bool inWorld = false;
+  int shapes = 0;  // children of the compound as last built
+  // The last kinematic save's inputs and results (see StepWorld).
+  struct {
+    bool still = false;  // the body stood where the save before had left it
+    btScalar step = 0;
+    btTransform at;
+    btVector3 linear, angular;
+  } saved;
 };
 
 struct JointEntry {
@@ -123,6 +132,55 @@ struct JointEntry {
   Ref<Joint> ref;
   std::unique_ptr<btTypedConstraint> constraint;
   uint32_t bodyA = 0, bodyB = 0;
+};
+
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+  return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+         SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+}  // namespace
+
+// Bullet works out every kinematic body's velocity before each step, from where
+// the body was to where it is. A body that stands still (a living zombie's bones
+// carry shapeless bodies that are never moved) gets the same answer from the
+// same values every step, so a save whose inputs and held results are exactly
+// those of the last one is skipped.
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      auto* owner = static_cast<Owner*>(body->getUserPointer());
+      if (timeStep == 0 || body->getMotionState() || !owner || !owner->isBody) {
+        body->saveKinematicState(timeStep);
+        continue;
+      }
+      auto& saved = static_cast<BodyEntry*>(owner)->saved;
+      const btTransform& at = body->getWorldTransform();
+      const bool still = SameBits(body->getInterpolationWorldTransform(), at);
+      if (still && saved.still && saved.step == timeStep && SameBits(at, saved.at) &&
+          SameBits(body->getLinearVelocity(), saved.linear) && SameBits(body->getAngularVelocity(), saved.angular) &&
+          SameBits(body->getInterpolationLinearVelocity(), saved.linear) &&
+          SameBits(body->getInterpolationAngularVelocity(), saved.angular))
+        continue;
+      body->saveKinematicState(timeStep);
+      saved.still = still;
+      saved.step = timeStep;
+      saved.at = at;
+      saved.linear = body->getLinearVelocity();
+      saved.angular = body->getAngularVelocity();
+    }
+  }
 };
 
 }  // namespace physics_internal
@@ -134,7 +192,7 @@ struct PhysicsSystem::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   struct LayerFilter : btOverlapFilterCallback {
     const Impl* impl = nullptr;
@@ -156,6 +214,7 @@ struct PhysicsSystem::Impl {
   std::vector<BodyEntry*> writeOrder;
   bool writeOrderStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
+  bool jointsBuilt = false;  // every joint had its constraint at the last look; none came or lost one since
   std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
   std::unordered_set<uint64_t> collisionPairs;
@@ -403,6 +462,7 @@ struct PhysicsSystem::Impl {
       body.compound->addChildShape(inverse * ShapeTransform(*collider, false), child->shape.get());
       body.layerBits |= 1u << (child->layer & 31);
     }
+    body.shapes = body.compound->getNumChildShapes();
     ApplyMass(body, *rb);
     body.body->setCollisionShape(body.compound.get());
     body.body->setWorldTransform(bodyWorld);
@@ -527,6 +587,7 @@ struct PhysicsSystem::Impl {
       if (joint->constraint && (joint->bodyA == bodyId || joint->bodyB == bodyId)) {
         world.removeConstraint(joint->constraint.get());
         joint->constraint.reset();
+        jointsBuilt = false;
       }
   }
 
@@ -638,7 +699,7 @@ struct PhysicsSystem::Impl {
       // A kinematic body without shapes (a living zombie's bone, whose box is off
       // until the ragdoll starts) touches nothing: it is neither moved nor refitted.
       // Giving it a shape or letting it go rebuilds it from its transform and fields.
-      if (body->kinematic && body->compound->getNumChildShapes() == 0) {
+      if (body->kinematic && body->shapes == 0) {
         if (!rb->isKinematic) RebuildBody(*body);
         continue;
       }
@@ -1091,6 +1152,7 @@ void PhysicsSystem::Add(Joint& joint) {
   joint.physicsHandle = entry->id;
   JointEntry& e = *entry;
   m.joints[e.id] = std::move(entry);
+  m.jointsBuilt = false;
   m.TryBuildJoint(e);
 }
 
@@ -1118,7 +1180,15 @@ void PhysicsSystem::OnPhysicsStep(float stepSeconds) {
   Impl& m = *impl_;
   if (!m.ownerWorld && World::HasCurrent()) m.ownerWorld = &World::Current();
   m.Sync();
-  for (auto& [id, joint] : m.joints) m.TryBuildJoint(*joint);
+  // Joints still waiting for their bodies are tried in every step, in the usual order.
+  if (!m.jointsBuilt) {
+    bool all = true;
+    for (auto& [id, joint] : m.joints) {
+      m.TryBuildJoint(*joint);
+      all = all && joint->constraint != nullptr;
+    }
+    m.jointsBuilt = all;
+  }
   m.ApplyForces();
   m.world.stepSimulation(stepSeconds, 0, stepSeconds);
   m.WriteBack();

@@ -21,7 +21,10 @@ namespace {
 // The lit shader comes in variants: POINT_LIGHTS (a constant loop bound, as a
 // software renderer runs every iteration of a loop with a variable bound),
 // PER_PIXEL lighting or lighting at the vertices (cheap; the merged rooms are
-// tessellated finely enough for it), and SHADOWS.
+// tessellated finely enough for it), SHADOWS, and TEXTURED (untextured
+// materials skip the texture fetch). Lit at the vertices, the colour, the light
+// and the fog are folded into a product and a sum per vertex, so a pixel costs
+// one texture fetch and a multiply-add.
 const char* LitCommon = R"(
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
@@ -31,6 +34,9 @@ uniform vec3 uPointColor[8];
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 uniform int uLit;
+uniform vec4 uBaseColor;
+uniform vec3 uEmissive;
+uniform vec3 uFogColor;
 vec3 PointLights(vec3 world, vec3 n) {
   vec3 light = vec3(0.0);
 #if POINT_LIGHTS > 0
@@ -57,36 +63,49 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uUvScale;
-out vec4 vColor;
+#if TEXTURED
 out vec2 vUv;
+#endif
 #if PER_PIXEL
+out vec4 vColor;
 out vec3 vWorld;
 out vec3 vNormal;
 #else
-out vec3 vLight;
-out vec3 vSun;
-out float vFog;
+out vec4 vShade;  // colour times light, less the fog; alpha
+out vec3 vAdd;    // emission and fog
+#if SHADOWS
+out vec3 vSunShade;
+#endif
 #endif
 #if SHADOWS
 out vec4 vShadow;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vColor = aColor;
+#if TEXTURED
   vUv = aUv * uUvScale;
+#endif
 #if PER_PIXEL
+  vColor = uBaseColor * aColor;
   vWorld = world.xyz;
   vNormal = mat3(uModel) * aNormal;
 #else
+  vec4 albedo = uBaseColor * aColor;
   vec3 n = normalize(mat3(uModel) * aNormal);
+  vec3 light = vec3(1.0);
+  vec3 sun = vec3(0.0);
   if (uLit != 0) {
-    vLight = uAmbient + PointLights(world.xyz, n);
-    vSun = uSunColor * max(dot(n, -uSunDirection), 0.0);
-  } else {
-    vLight = vec3(1.0);
-    vSun = vec3(0.0);
+    light = uAmbient + PointLights(world.xyz, n);
+    sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
   }
-  vFog = FogAmount(world.xyz);
+  float fog = FogAmount(world.xyz);
+#if SHADOWS
+  vShade = vec4(albedo.rgb * light * (1.0 - fog), albedo.a);
+  vSunShade = albedo.rgb * sun * (1.0 - fog);
+#else
+  vShade = vec4(albedo.rgb * (light + sun) * (1.0 - fog), albedo.a);
+#endif
+  vAdd = mix(uEmissive, uFogColor, fog);
 #endif
 #if SHADOWS
   vShadow = uShadowMatrix * world;
@@ -96,20 +115,21 @@ void main() {
 )";
 
 const char* LitFragment = R"(
-uniform vec4 uBaseColor;
-uniform vec3 uEmissive;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
 uniform highp sampler2DShadow uShadowMap;
-in vec4 vColor;
+#if TEXTURED
 in vec2 vUv;
+#endif
 #if PER_PIXEL
+in vec4 vColor;
 in vec3 vWorld;
 in vec3 vNormal;
 #else
-in vec3 vLight;
-in vec3 vSun;
-in float vFog;
+in vec4 vShade;
+in vec3 vAdd;
+#if SHADOWS
+in vec3 vSunShade;
+#endif
 #endif
 #if SHADOWS
 in vec4 vShadow;
@@ -123,19 +143,26 @@ float Shadow() {
   return 1.0;
 }
 void main() {
-  vec4 albedo = uBaseColor * vColor * texture(uTexture, vUv);
+#if TEXTURED
+  vec4 texel = texture(uTexture, vUv);
+#else
+  vec4 texel = vec4(1.0);
+#endif
 #if PER_PIXEL
+  vec4 albedo = vColor * texel;
   vec3 light = vec3(1.0);
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
     light = uAmbient + PointLights(vWorld, n) + uSunColor * max(dot(n, -uSunDirection), 0.0) * Shadow();
   }
-  float fog = FogAmount(vWorld);
+  oColor = vec4(mix(albedo.rgb * light + uEmissive, uFogColor, FogAmount(vWorld)), albedo.a);
 #else
-  vec3 light = vLight + vSun * Shadow();
-  float fog = vFog;
+  vec3 shade = vShade.rgb;
+#if SHADOWS
+  shade += vSunShade * Shadow();
 #endif
-  oColor = vec4(mix(albedo.rgb * light + uEmissive, uFogColor, fog), albedo.a);
+  oColor = vec4(texel.rgb * shade + vAdd, texel.a * vShade.a);
+#endif
 }
 )";
 
@@ -194,6 +221,21 @@ void main() {
   if (uBlur > 0.0) c = mix(c, texture(uHistory, vUv).rgb, uBlur);
   oColor = vec4(mix(c, uOverlay.rgb, uOverlay.a), 1.0);
 }
+)";
+
+// Nearest upscale: the window pixel's centre, scaled, names its scene pixel
+// (what a nearest blit picks).
+const char* FetchVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* FetchFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uScale;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texelFetch(uScene, ivec2(gl_FragCoord.xy * uScale), 0); }
 )";
 
 GLuint Compile(GLenum kind, const std::string& source) {
@@ -285,13 +327,14 @@ struct GlRenderer::State {
   std::map<int, Lit> litVariants;
   Lit lit;  // the variant of the pass being drawn
 
-  // The lit program for a number of point lights, lighting mode and shadows; compiled on first use.
-  bool SelectLit(int pointLights, bool perPixel, bool shadows) {
-    int key = pointLights * 4 + (perPixel ? 2 : 0) + (shadows ? 1 : 0);
+  // The lit program for a number of point lights, lighting mode, shadows and
+  // texturing; compiled on first use.
+  bool SelectLit(int pointLights, bool perPixel, bool shadows, bool textured) {
+    int key = pointLights * 8 + (perPixel ? 4 : 0) + (shadows ? 2 : 0) + (textured ? 1 : 0);
     auto found = litVariants.find(key);
     if (found == litVariants.end()) {
       std::string defines = "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n#define PER_PIXEL " +
-                            (perPixel ? "1" : "0") + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+                            (perPixel ? "1" : "0") + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
       Lit variant;
       variant.program = Link(gles, std::string(LitCommon) + LitVertex, std::string(LitCommon) + LitFragment, defines);
       GLuint p = variant.program;
@@ -318,11 +361,53 @@ struct GlRenderer::State {
     lit = found->second;
     return lit.program != 0;
   }
+
+  // What a camera pass sets in every lit program it uses.
+  struct PassUniforms {
+    int pointLights = 0;
+    bool perPixel = false, shadows = false;
+    Matrix4x4 viewProjection, shadowMatrix;
+    Vector3 ambient, sunDirection, sunColor, cameraPosition, fogColor;
+    float positionRange[32] = {}, colors[24] = {};
+    float fogStart = 0, fogEnd = 0;
+  };
+  PassUniforms passUniforms;
+  int64_t passSerial = 0;
+  std::map<GLuint, int64_t> programPass;  // the pass whose uniforms each program holds
+  GLuint currentProgram = 0;
+
+  // Makes the pass's lit program (textured or not) current, its pass uniforms set.
+  bool UseLit(bool textured) {
+    const PassUniforms& u = passUniforms;
+    if (!SelectLit(u.pointLights, u.perPixel, u.shadows, textured)) return false;
+    if (currentProgram != lit.program) {
+      glUseProgram(lit.program);
+      currentProgram = lit.program;
+    }
+    int64_t& serial = programPass[lit.program];
+    if (serial == passSerial) return true;
+    serial = passSerial;
+    Upload(&u.viewProjection.m[0][0], lit.viewProjection);
+    Upload(&u.shadowMatrix.m[0][0], lit.shadowMatrix);
+    glUniform3f(lit.ambient, u.ambient.x, u.ambient.y, u.ambient.z);
+    glUniform3f(lit.sunDirection, u.sunDirection.x, u.sunDirection.y, u.sunDirection.z);
+    glUniform3f(lit.sunColor, u.sunColor.x, u.sunColor.y, u.sunColor.z);
+    glUniform4fv(lit.pointPositionRange, 8, u.positionRange);
+    glUniform3fv(lit.pointColor, 8, u.colors);
+    glUniform3f(lit.cameraPosition, u.cameraPosition.x, u.cameraPosition.y, u.cameraPosition.z);
+    glUniform3f(lit.fogColor, u.fogColor.x, u.fogColor.y, u.fogColor.z);
+    glUniform2f(lit.fogRange, u.fogStart, u.fogEnd);
+    glUniform1i(lit.texture, 0);
+    glUniform1i(lit.shadowMap, 1);
+    return true;
+  }
   GLuint depthProgram = 0;
   GLint depthModel = -1, depthViewProjection = -1;
   GLuint unlitProgram = 0;
   GLint unlitViewProjection = -1, unlitTexture = -1;
   GLuint compositeProgram = 0;
+  GLuint fetchProgram = 0;
+  GLint fetchScene = -1, fetchScale = -1;
   GLint compositeScene = -1, compositeHistory = -1, compositeBlur = -1, compositeOverlay = -1;
 
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0;
@@ -398,11 +483,11 @@ struct GlRenderer::State {
 
   void DeleteTargets() {
     GLuint fbos[] = {sceneFbo, spareFbo, msaaFbo, historyFbo[0], historyFbo[1]};
-    glDeleteFramebuffers(4, fbos);
+    glDeleteFramebuffers(5, fbos);
     GLuint textures2[] = {sceneColor, spareColor, historyColor[0], historyColor[1]};
-    glDeleteTextures(3, textures2);
+    glDeleteTextures(4, textures2);
     GLuint rbs[] = {sceneDepth, spareDepth, msaaColor, msaaDepth};
-    glDeleteRenderbuffers(3, rbs);
+    glDeleteRenderbuffers(4, rbs);
     sceneFbo = spareFbo = msaaFbo = historyFbo[0] = historyFbo[1] = 0;
     sceneColor = spareColor = historyColor[0] = historyColor[1] = 0;
     sceneDepth = spareDepth = msaaColor = msaaDepth = 0;
@@ -542,14 +627,20 @@ struct GlRenderer::State {
     ++drawCalls;
   }
 
-  void SetMaterial(const Material& material) {
-    glUniform4f(lit.baseColor, material.baseColor.r, material.baseColor.g, material.baseColor.b,
-                material.baseColor.a);
+  // Sets a material on its lit program; a batch whose vertices carry the base
+  // colour already draws with white.
+  bool SetMaterial(const Material& material, bool colorBaked = false) {
+    bool textured = material.texture != TexturePattern::None;
+    if (!UseLit(textured)) return false;
+    Color base = colorBaked ? Color::White() : material.baseColor;
+    glUniform4f(lit.baseColor, base.r, base.g, base.b, base.a);
     glUniform3f(lit.emissive, material.emissive.r, material.emissive.g, material.emissive.b);
     glUniform1i(lit.lit, material.lit ? 1 : 0);
     glUniform1f(lit.uvScale, material.textureScale);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(material.texture));
+    if (textured) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, Texture(material.texture));
+    }
     if (material.blend == BlendMode::Opaque) {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
@@ -558,6 +649,7 @@ struct GlRenderer::State {
       glBlendFunc(GL_SRC_ALPHA, material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
+    return true;
   }
 
   void DrawShadows(const FrameData& frame, Matrix4x4& shadowMatrix) {
@@ -633,54 +725,54 @@ struct GlRenderer::State {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // front faces wind clockwise in our left-handed meshes
 
-    int count = static_cast<int>(std::min<size_t>(frame.pointLights.size(), 8));
-    if (!SelectLit(count, frame.quality.perPixelLighting, shadows)) return;
-    glUseProgram(lit.program);
-    Upload(&viewProjection.m[0][0], lit.viewProjection);
-    Upload(&shadowMatrix.m[0][0], lit.shadowMatrix);
-    glUniform3f(lit.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    Vector3 sun = frame.hasSun ? frame.sunColor : Vector3{};
-    glUniform3f(lit.sunDirection, frame.sunDirection.x, frame.sunDirection.y, frame.sunDirection.z);
-    glUniform3f(lit.sunColor, sun.x, sun.y, sun.z);
-    float positionRange[32] = {}, colors[24] = {};
-    for (int i = 0; i < count; ++i) {
+    PassUniforms& u = passUniforms;
+    u = PassUniforms{};
+    u.pointLights = static_cast<int>(std::min<size_t>(frame.pointLights.size(), 8));
+    u.perPixel = frame.quality.perPixelLighting;
+    u.shadows = shadows;
+    u.viewProjection = viewProjection;
+    u.shadowMatrix = shadowMatrix;
+    u.ambient = {frame.ambient.r, frame.ambient.g, frame.ambient.b};
+    u.sunDirection = frame.sunDirection;
+    u.sunColor = frame.hasSun ? frame.sunColor : Vector3{};
+    for (int i = 0; i < u.pointLights; ++i) {
       const PointLightData& p = frame.pointLights[static_cast<size_t>(i)];
-      positionRange[i * 4] = p.position.x;
-      positionRange[i * 4 + 1] = p.position.y;
-      positionRange[i * 4 + 2] = p.position.z;
-      positionRange[i * 4 + 3] = p.range;
-      colors[i * 3] = p.color.x;
-      colors[i * 3 + 1] = p.color.y;
-      colors[i * 3 + 2] = p.color.z;
+      u.positionRange[i * 4] = p.position.x;
+      u.positionRange[i * 4 + 1] = p.position.y;
+      u.positionRange[i * 4 + 2] = p.position.z;
+      u.positionRange[i * 4 + 3] = p.range;
+      u.colors[i * 3] = p.color.x;
+      u.colors[i * 3 + 1] = p.color.y;
+      u.colors[i * 3 + 2] = p.color.z;
     }
-    glUniform4fv(lit.pointPositionRange, 8, positionRange);
-    glUniform3fv(lit.pointColor, 8, colors);
-    glUniform3f(lit.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
-    glUniform3f(lit.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
+    u.cameraPosition = pass.position;
+    u.fogColor = {frame.fogColor.r, frame.fogColor.g, frame.fogColor.b};
     bool fog = frame.fog && pass.fog;
     float fogEnd = std::fmax(frame.quality.fogDistance, 1.0f);
-    glUniform2f(lit.fogRange, fog ? fogEnd * 0.2f : 1e9f, fog ? fogEnd : 2e9f);
-    glUniform1i(lit.texture, 0);
-    glUniform1i(lit.shadowMap, 1);
+    u.fogStart = fog ? fogEnd * 0.2f : 1e9f;
+    u.fogEnd = fog ? fogEnd : 2e9f;
+    ++passSerial;
+    currentProgram = 0;
+    if (!UseLit(false)) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
 
     // Opaque first, then blended meshes. The small moving things (models, props)
     // go before the large static meshes, which come sorted near to far: the
     // depth test then skips shading the walls behind them.
+    const Matrix4x4 identity;
     for (int blended = 0; blended < 2; ++blended) {
-      Matrix4x4 identity;
-      Upload(&identity.m[0][0], lit.model);
       for (const VertexBatch& batch : pass.batches) {
         if ((batch.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
-        SetMaterial(*batch.material);
+        if (!SetMaterial(*batch.material, batch.colorBaked)) continue;
+        Upload(&identity.m[0][0], lit.model);
         DrawBatch(batch);
         triangles += static_cast<int>(batch.indices.size() / 3);
       }
       for (const MeshDraw& draw : pass.meshes) {
         if ((draw.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
         CachedMesh& buffers = MeshBuffers(*draw.mesh);
-        SetMaterial(*draw.material);
+        if (!SetMaterial(*draw.material)) continue;
         Upload(&draw.model.m[0][0], lit.model);
         glBindVertexArray(buffers.vao);
         glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
@@ -723,8 +815,9 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
   s.depthProgram = Link(s.gles, DepthVertex, DepthFragment);
   s.unlitProgram = Link(s.gles, UnlitVertex, UnlitFragment);
   s.compositeProgram = Link(s.gles, CompositeVertex, CompositeFragment);
-  if (!s.SelectLit(0, false, false) || !s.SelectLit(0, true, false) || !s.depthProgram || !s.unlitProgram ||
-      !s.compositeProgram)
+  s.fetchProgram = Link(s.gles, FetchVertex, FetchFragment);
+  if (!s.SelectLit(0, false, false, true) || !s.SelectLit(0, true, false, true) || !s.depthProgram || !s.unlitProgram ||
+      !s.compositeProgram || !s.fetchProgram)
     return;
   s.depthModel = glGetUniformLocation(s.depthProgram, "uModel");
   s.depthViewProjection = glGetUniformLocation(s.depthProgram, "uViewProjection");
@@ -734,6 +827,8 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
   s.compositeHistory = glGetUniformLocation(s.compositeProgram, "uHistory");
   s.compositeBlur = glGetUniformLocation(s.compositeProgram, "uBlur");
   s.compositeOverlay = glGetUniformLocation(s.compositeProgram, "uOverlay");
+  s.fetchScene = glGetUniformLocation(s.fetchProgram, "uScene");
+  s.fetchScale = glGetUniformLocation(s.fetchProgram, "uScale");
 
   glGenVertexArrays(1, &s.streamVao);
   glGenBuffers(1, &s.streamVbo);
@@ -769,7 +864,7 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &s.streamIbo);
   for (auto& [key, variant] : s.litVariants)
     if (variant.program) glDeleteProgram(variant.program);
-  for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram})
+  for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram, s.fetchProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -862,8 +957,20 @@ void GlRenderer::FinishFrame(const FrameFinish& f) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, f.screen.width, f.screen.height);
-  if (image == f.sceneColor && f.overlay.a <= 0) {
-    // No effect to apply: a scaling copy is the cheapest way to the window.
+  if (image == f.sceneColor && f.overlay.a <= 0 && !f.smoothUpscale) {
+    // No effect to apply and blocky pixels: each window pixel fetches its scene
+    // pixel, which the software rasteriser does faster than a scaling blit.
+    glUseProgram(s.fetchProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glUniform1i(s.fetchScene, 0);
+    glUniform2f(s.fetchScale, static_cast<float>(f.render.width) / static_cast<float>(f.screen.width),
+                static_cast<float>(f.render.height) / static_cast<float>(f.screen.height));
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.drawCalls;
+  } else if (image == f.sceneColor && f.overlay.a <= 0) {
+    // No effect to apply: a scaling copy with filtering.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, f.sceneFbo);
     glBlitFramebuffer(0, 0, f.render.width, f.render.height, 0, 0, f.screen.width,
                       f.screen.height, GL_COLOR_BUFFER_BIT,

@@ -24,12 +24,14 @@ struct MeshDraw {
   bool castShadows = true;
 };
 
-/// Small meshes of one material, already in world space: one draw call.
+/// Small meshes already in world space: one draw call. Materials that differ
+/// only in their base colour share a batch, the colour then in the vertices.
 struct VertexBatch {
   const Material* material = nullptr;
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // three per triangle
   bool castShadows = true;
+  bool colorBaked = false;  // the vertices carry the base colour: draw with white
 };
 
 struct PointLightData {

@@ -4,7 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -32,11 +41,43 @@ RenderSystem& AddHeadlessRenderSystem(World& world, PixelSize screen) {
   return added;
 }
 
+namespace {
+
+// Time on the processor so far, in nanoseconds: of this thread, and of all the
+// process's other threads. Wall time hides how much work a frame is when the
+// machine is shared; these do not.
+struct CpuTimes {
+  double self = 0, others = 0;
+  bool known = false;
+};
+
+CpuTimes ReadCpuTimes() {
+  CpuTimes out;
+#if defined(__linux__)
+  const long self = static_cast<long>(syscall(SYS_gettid));
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return out;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/schedstat");
+    double ns = 0;
+    if (!(stat >> ns)) continue;
+    (std::strtol(entry->d_name, nullptr, 10) == self ? out.self : out.others) += ns;
+    out.known = true;
+  }
+  closedir(tasks);
+#endif
+  return out;
+}
+
+}  // namespace
+
 FrameTimes MeasureFrames(World& world, Window& window, double seconds) {
   using Clock = std::chrono::steady_clock;
   const double frameTime = 1.0 / 60.0;
   for (int i = 0; i < 10 && window.PumpEvents(); ++i) world.RunFrame(frameTime);
   std::vector<double> times;
+  CpuTimes cpuStart = ReadCpuTimes();
   auto start = Clock::now();
   auto last = start;
   while (window.PumpEvents()) {
@@ -46,8 +87,14 @@ FrameTimes MeasureFrames(World& world, Window& window, double seconds) {
     last = now;
     if (std::chrono::duration<double>(now - start).count() >= seconds) break;
   }
+  CpuTimes cpuEnd = ReadCpuTimes();
   FrameTimes out;
   out.frames = static_cast<int>(times.size());
+  if (cpuStart.known && cpuEnd.known && !times.empty()) {
+    out.cpuKnown = true;
+    out.mainCpuMilliseconds = (cpuEnd.self - cpuStart.self) / 1e6 / static_cast<double>(times.size());
+    out.otherCpuMilliseconds = (cpuEnd.others - cpuStart.others) / 1e6 / static_cast<double>(times.size());
+  }
   out.seconds = std::chrono::duration<double>(last - start).count();
   if (times.empty()) return out;
   out.framesPerSecond = out.frames / std::max(out.seconds, 1e-9);
@@ -98,6 +145,10 @@ int RunRenderBenchmark(World& world, Window& window, double seconds, bool buildS
          << FormatDouble(std::round(t.p99Milliseconds * 100) / 100) << " ms\n"
          << "bench-render: " << stats.drawCalls << " draw calls, " << stats.triangles << " triangles, "
          << stats.visibleRenderers << " visible renderers in the last frame\n";
+  if (t.cpuKnown)
+    report << "bench-render: processor time a frame: " << FormatDouble(std::round(t.mainCpuMilliseconds * 100) / 100)
+           << " ms on the main thread, " << FormatDouble(std::round(t.otherCpuMilliseconds * 100) / 100)
+           << " ms on the other threads (the rasteriser's, the sound's)\n";
   return 0;
 }
 

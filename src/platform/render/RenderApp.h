@@ -29,6 +29,11 @@ struct FrameTimes {
   double framesPerSecond = 0;
   double p50Milliseconds = 0;
   double p99Milliseconds = 0;
+  /// Processor time per frame of the calling thread and of the process's other
+  /// threads (the software rasteriser's, summed), where the system tells it.
+  double mainCpuMilliseconds = 0;
+  double otherCpuMilliseconds = 0;
+  bool cpuKnown = false;
 };
 
 /// Runs frames as fast as they draw for `seconds` of wall-clock time (after a

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -73,6 +77,120 @@ const Material& DefaultMaterial() {
     return m;
   }();
   return material;
+}
+
+// A small mesh with its repeated vertices merged: flat-shaded meshes repeat a
+// corner for every triangle that meets there, and each copy would be moved into
+// world space and lit again every frame.
+struct WeldedMesh {
+  const Mesh* mesh = nullptr;  // copies of a mesh share its id, so the cache checks the mesh too
+  size_t vertexCount = 0;
+  uint64_t version = 0;
+  int64_t lastUsed = 0;
+  std::vector<uint32_t> sources;  // the mesh's vertex behind each welded vertex
+  std::vector<uint32_t> indices;
+};
+
+struct VertexKey {
+  const Vertex* v;
+  bool operator==(const VertexKey& o) const { return std::memcmp(v, o.v, sizeof(Vertex)) == 0; }
+};
+struct VertexKeyHash {
+  size_t operator()(const VertexKey& k) const {
+    uint32_t words[sizeof(Vertex) / 4];
+    std::memcpy(words, k.v, sizeof words);
+    size_t h = 14695981039346656037ull;
+    for (uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+    return h;
+  }
+};
+
+void Weld(const Mesh& mesh, WeldedMesh& out) {
+  out.sources.clear();
+  out.indices.clear();
+  std::unordered_map<VertexKey, uint32_t, VertexKeyHash> seen;
+  std::vector<uint32_t> remap(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    auto [at, added] = seen.emplace(VertexKey{&mesh.vertices[i]}, static_cast<uint32_t>(out.sources.size()));
+    if (added) out.sources.push_back(static_cast<uint32_t>(i));
+    remap[i] = at->second;
+  }
+  out.indices.reserve(mesh.indices.size());
+  for (uint32_t index : mesh.indices) out.indices.push_back(index < remap.size() ? remap[index] : 0);
+  out.mesh = &mesh;
+  out.vertexCount = mesh.vertices.size();
+  out.version = mesh.version();
+}
+
+struct SmallMesh {
+  MeshRenderer* renderer;
+  const Material* material;
+  size_t index;  // into the frame's renderers and their bounds
+  float distance = 0;
+};
+
+// Materials that draw alike but for their base colour.
+bool SameDrawingState(const Material& a, const Material& b) {
+  return a.texture == b.texture && a.textureScale == b.textureScale && a.blend == b.blend && a.lit == b.lit &&
+         a.castsShadows == b.castsShadows && a.emissive.r == b.emissive.r && a.emissive.g == b.emissive.g &&
+         a.emissive.b == b.emissive.b;
+}
+
+// Moves the small meshes into world space, one batch per drawing state: the
+// base colour goes into the vertices, so the parts of every zombie kind share a
+// few batches. Opaque meshes go in near to far, so that the depth test spares
+// the shading of what the near ones hide (a crowd in front of the camera);
+// blended ones keep their scene order.
+void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const std::vector<Bounds>& bounds,
+                      std::unordered_map<uint64_t, WeldedMesh>& welds, int64_t frame) {
+  for (SmallMesh& m : meshes)
+    m.distance = m.material->blend == BlendMode::Opaque ? DistanceToBox(pass.position, bounds[m.index])
+                                                        : std::numeric_limits<float>::infinity();
+  std::stable_sort(meshes.begin(), meshes.end(),
+                   [](const SmallMesh& a, const SmallMesh& b) { return a.distance < b.distance; });
+  std::unordered_map<const Material*, size_t> batchOf[2];  // by castShadows
+  for (const SmallMesh& m : meshes) {
+    MeshRenderer* mr = m.renderer;
+    auto& known = batchOf[mr->castShadows ? 1 : 0];
+    auto found = known.find(m.material);
+    size_t at = 0;
+    if (found != known.end()) {
+      at = found->second;
+    } else {
+      at = pass.batches.size();
+      for (size_t b = 0; b < pass.batches.size(); ++b)
+        if (pass.batches[b].castShadows == mr->castShadows && SameDrawingState(*pass.batches[b].material, *m.material)) {
+          at = b;
+          break;
+        }
+      if (at == pass.batches.size()) pass.batches.push_back({m.material, {}, {}, mr->castShadows, true});
+      known.emplace(m.material, at);
+    }
+    VertexBatch& batch = pass.batches[at];
+    const Mesh& mesh = *mr->mesh;
+    WeldedMesh& welded = welds[mesh.id()];
+    if (welded.mesh != &mesh || welded.version != mesh.version() || welded.vertexCount != mesh.vertices.size())
+      Weld(mesh, welded);
+    welded.lastUsed = frame;
+    const Matrix4x4& model = mr->transform().localToWorldMatrix();
+    const Color base = m.material->baseColor;
+    auto tint = [&](const Color& c) { return Color{c.r * base.r, c.g * base.g, c.b * base.b, c.a * base.a}; };
+    auto first = static_cast<uint32_t>(batch.vertices.size());
+    if (IsRigid(model)) {
+      for (uint32_t source : welded.sources) {
+        const Vertex& v = mesh.vertices[source];
+        batch.vertices.push_back({model.MultiplyPoint3x4(v.position), model.MultiplyVector(v.normal), tint(v.color), v.uv});
+      }
+    } else {
+      Matrix4x4 normalMatrix = model.Inverse().Transposed();
+      for (uint32_t source : welded.sources) {
+        const Vertex& v = mesh.vertices[source];
+        batch.vertices.push_back({model.MultiplyPoint3x4(v.position), normalMatrix.MultiplyVector(v.normal).Normalized(),
+                                  tint(v.color), v.uv});
+      }
+    }
+    for (uint32_t index : welded.indices) batch.indices.push_back(first + index);
+  }
 }
 
 void PushQuad(std::vector<Vertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vector4 uv) {
@@ -147,9 +265,22 @@ Vector4 AtlasRect(TexturePattern sprite) {
   return {u + inset, v + inset, u + 0.5f - inset, v + 0.5f - inset};
 }
 
-RenderSystem::RenderSystem(World& world, PixelSize screen) : world_(world), screen_(screen) {}
+struct RenderSystem::WeldCache {
+  std::unordered_map<uint64_t, WeldedMesh> meshes;
+  int64_t frame = 0;
+  // Meshes not drawn for a while are dropped (ids are never reused).
+  void Evict() {
+    if (++frame % 600 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();)
+      it = frame - it->second.lastUsed > 600 ? meshes.erase(it) : std::next(it);
+  }
+};
 
-RenderSystem::RenderSystem(World& world, RenderTarget& target) : world_(world), target_(&target) {
+RenderSystem::RenderSystem(World& world, PixelSize screen)
+    : world_(world), screen_(screen), welds_(std::make_unique<WeldCache>()) {}
+
+RenderSystem::RenderSystem(World& world, RenderTarget& target)
+    : world_(world), target_(&target), welds_(std::make_unique<WeldCache>()) {
   screen_ = target.drawableSize();
   target.MakeCurrent();
   gl_ = std::make_unique<GlRenderer>(target);
@@ -263,6 +394,7 @@ void RenderSystem::ComputeVisibility() {
     };
     auto endEffect = [&] { effects.back().count = effectVertices.size() - effects.back().first; };
 
+    std::vector<SmallMesh> smallMeshes;
     for (size_t i = 0; i < renderers.size(); ++i) {
       Renderer* r = renderers[i];
       int layer = r->gameObject().layer();
@@ -283,25 +415,7 @@ void RenderSystem::ComputeVisibility() {
           pass.meshes.push_back({mr->mesh.get(), material, model, mr->castShadows});
           continue;
         }
-        auto batch = std::find_if(pass.batches.begin(), pass.batches.end(), [&](const VertexBatch& b) {
-          return b.material == material && b.castShadows == mr->castShadows;
-        });
-        if (batch == pass.batches.end()) {
-          pass.batches.push_back({material, {}, {}, mr->castShadows});
-          batch = pass.batches.end() - 1;
-        }
-        const Mesh& mesh = *mr->mesh;
-        auto base = static_cast<uint32_t>(batch->vertices.size());
-        if (IsRigid(model)) {
-          for (const Vertex& v : mesh.vertices)
-            batch->vertices.push_back({model.MultiplyPoint3x4(v.position), model.MultiplyVector(v.normal), v.color, v.uv});
-        } else {
-          Matrix4x4 normalMatrix = model.Inverse().Transposed();
-          for (const Vertex& v : mesh.vertices)
-            batch->vertices.push_back({model.MultiplyPoint3x4(v.position),
-                                       normalMatrix.MultiplyVector(v.normal).Normalized(), v.color, v.uv});
-        }
-        for (uint32_t index : mesh.indices) batch->indices.push_back(base + index);
+        smallMeshes.push_back({mr, material, i});
       } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
         Vector3 scale = sprite->transform().lossyScale();
         Vector3 right = sprite->billboard ? camRight : sprite->transform().right();
@@ -361,6 +475,7 @@ void RenderSystem::ComputeVisibility() {
     }
 
     if (gl_) {
+      BatchSmallMeshes(pass, smallMeshes, bounds, welds_->meshes, welds_->frame);
       for (const auto& batch : billboards_) {
         if (!(camera->cullingMask & 1u)) break;
         Vector4 rect = AtlasRect(TexturePattern::Glow);
@@ -390,6 +505,7 @@ void RenderSystem::ComputeVisibility() {
     }
   }
   if (!gl_) return;
+  welds_->Evict();
 
   // Lights: the first directional light, and the point lights nearest the main view.
   Vector3 focus = cameras.empty() ? Vector3::Zero() : cameras.front()->transform().position();

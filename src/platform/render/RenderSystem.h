@@ -125,6 +125,9 @@ class RenderSystem : public EngineSystem {
   std::vector<Ref<class Renderer>> visibleLastFrame_;
   bool captureFrames_ = false;
   PixelImage lastFrame_;
+  // Small meshes with their repeated corners merged, by mesh id (RenderSystem.cpp).
+  struct WeldCache;
+  std::unique_ptr<WeldCache> welds_;
 };
 
 }  // namespace platform

@@ -450,3 +450,14 @@ TEST_F(WorldTest, ComponentEnabledDuringAPassIsCalledLaterInThatPassAndNotAfterI
   Frame(0.01);
   EXPECT_EQ(lines, (std::vector<std::string>{"b.Disable"}));
 }
+
+// A system looked up before it exists is found once it is added.
+TEST_F(WorldTest, ASystemAddedAfterALookUpIsFound) {
+  EXPECT_EQ(world.GetSystem<StepSystem>(), nullptr);
+  auto added = std::make_unique<StepSystem>();
+  StepSystem* system = added.get();
+  world.AddSystem(std::move(added));
+  EXPECT_EQ(world.GetSystem<StepSystem>(), system);
+  world.AddSystem(std::make_unique<StepSystem>());
+  EXPECT_EQ(world.GetSystem<StepSystem>(), system) << "the first one added";
+}

@@ -186,6 +186,29 @@ TEST_F(NavigationTest, AgentsReachARoomThroughAWindowOpening) {
   EXPECT_LT(stuck.transform().position().z, 0.0f);
 }
 
+TEST_F(NavigationTest, AnAgentHeldAtAWindowClimbsThroughOnceLetGo) {
+  // A zombie held at no speed by a window's crossing (hammering its planks),
+  // its path through it, walks on when its speed comes back.
+  WallWithGap(-0.6f, 0.6f);
+  Solid("Sill", {0, 0.45f, 0}, {1.2f, 0.9f, 0.2f});
+  Solid("Lintel", {0, 2.55f, 0}, {1.2f, 0.9f, 0.2f});
+  GameObject& window = world.CreateObject("Window", level);
+  NavMeshLink& link = window.AddComponent<NavMeshLink>();
+  link.startPoint = {0, 0, -0.7f};
+  link.endPoint = {0, 0, 0.7f};
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& held = Agent("Held", {0.3f, 0, -1.0f});
+  ASSERT_TRUE(held.SetDestination({0, 0, 4}));
+  for (float speed : {0.0f, 0.05f}) {
+    held.speed = speed;
+    Frames(60 * 3);
+    EXPECT_LT(held.transform().position().z, -0.3f) << "held at speed " << speed;
+  }
+  held.speed = 1.0f;
+  Frames(60 * 8);
+  EXPECT_GT(held.transform().position().z, 3.5f) << "climbed through";
+}
+
 TEST_F(NavigationTest, BuildSkipsTriggersBlockersAndBodiesAndTakesInactiveLevels) {
   // The walkable ground of a second level root that is inactive still counts.
   GameObject& yard = world.CreateObject("Level_2");

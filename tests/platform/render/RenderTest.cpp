@@ -302,6 +302,45 @@ TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Color::Red()));
 }
 
+// The default preset lights at the vertices and upscales the half-size image by
+// fetching one scene pixel per window pixel. Small meshes whose materials differ
+// only in base colour share one draw; each keeps its own colour, lit or not.
+TEST(RenderOffscreen, MaterialsDifferingInColourShareADrawAndKeepTheirColours) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.renderer->quality().SetLevelByName("Medium");
+  scene.renderer->settings().ambient = Color::White();
+  scene.AddBox("Red", {-1.5f, 0, 6}, Color::Red());
+  scene.AddBox("Green", {1.5f, 0, 6}, Color::Green());
+  // A blue box in front of the green one and later in scene order: the near one shows.
+  MeshRenderer& blue = scene.AddBox("Blue", {1.2f, 0, 4}, Color{0.2f, 0.4f, 1});
+  blue.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+  scene.Frame();
+  const int twoColours = scene.renderer->stats().drawCalls;
+  // A lit box: ambient white light times its colour, as unlit boxes show theirs.
+  auto litYellow = Material::Make("LitYellow", Color{1, 1, 0});
+  GameObject& yellow = scene.world->CreateObject("Yellow");
+  yellow.transform().SetPosition({0, 1.2f, 6});
+  AddMesh(yellow, MeshBuilder::Box({1, 1, 1}), litYellow);
+  scene.Frame();
+  const int withLit = scene.renderer->stats().drawCalls;
+  scene.AddBox("White", {0, -1.2f, 6}, Color::White());
+  const PixelImage& image = scene.Frame();
+  EXPECT_EQ(scene.renderer->stats().drawCalls, withLit) << "a fifth colour of a known kind adds no draw";
+  EXPECT_EQ(withLit, twoColours + 1) << "the lit box is a drawing state of its own";
+
+  auto shows = [&](Vector3 at, Color color) {
+    Vector3 p = scene.Screen(at);
+    return Near(At(image, static_cast<int>(p.x), static_cast<int>(p.y)), color, 12);
+  };
+  EXPECT_TRUE(shows({-1.5f, 0, 6}, Color::Red()));
+  EXPECT_TRUE(shows({1.8f, 0.4f, 6}, Color::Green()));
+  EXPECT_TRUE(shows({1.2f, 0, 4}, Color{0.2f, 0.4f, 1}));
+  EXPECT_TRUE(shows({0, 1.2f, 6}, Color{1, 1, 0}));
+  EXPECT_TRUE(shows({0, -1.2f, 6}, Color::White()));
+  EXPECT_TRUE(Near(At(image, 3, 3), Background));
+}
+
 TEST(RenderOffscreen, SyntheticSceneRunsCleanOnEveryPresetAndReportsItsFigures) {
   for (GlApi api : {GlApi::Core33, GlApi::Es30}) {
     OffscreenScene scene(api);
