@@ -156,7 +156,7 @@ TEST_F(LevelEntryTest, LevelDoorOffersOnlyAClosedDoorOutsideTheTutorial) {
   On<game::LevelShop>("LevelShop_2").OnTriggerEnter(PlayerCollider());
   EXPECT_TRUE(windowOpen());
   const std::string text = On<Text>("LevelShopWindowText").text;
-  EXPECT_TRUE(text.ends_with(" $1000?")) << text;
+  EXPECT_TRUE(text.ends_with(" $900?")) << text;
 }
 
 TEST_F(LevelEntryTest, DeathVolumeKillsAtFullHealth) {
