@@ -200,6 +200,13 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = vColor * texture(uTexture, vUv); }
 )";
 
+// Plain-colour interface quads: no texture to sample.
+const char* ColorFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 const char* CompositeVertex = R"(
 out vec2 vUv;
 void main() {
@@ -223,19 +230,24 @@ void main() {
 }
 )";
 
-// Nearest upscale: the window pixel's centre, scaled, names its scene pixel
-// (what a nearest blit picks).
-const char* FetchVertex = R"(
+// Nearest upscale: a plain textured rectangle over the whole window, two
+// triangles with the scene's corners as texture coordinates. The software
+// rasteriser draws this for less processor time than a full-screen triangle
+// whose pixels fetch their scene pixel by position.
+const char* BlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec2 aUv;
+out vec2 vUv;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  vUv = aUv;
+  gl_Position = vec4(aPosition.xy, 0.0, 1.0);
 }
 )";
-const char* FetchFragment = R"(
+const char* BlitFragment = R"(
 uniform sampler2D uScene;
-uniform vec2 uScale;
+in vec2 vUv;
 layout(location = 0) out vec4 oColor;
-void main() { oColor = texelFetch(uScene, ivec2(gl_FragCoord.xy * uScale), 0); }
+void main() { oColor = texture(uScene, vUv); }
 )";
 
 GLuint Compile(GLenum kind, const std::string& source) {
@@ -406,8 +418,10 @@ struct GlRenderer::State {
   GLuint unlitProgram = 0;
   GLint unlitViewProjection = -1, unlitTexture = -1;
   GLuint compositeProgram = 0;
-  GLuint fetchProgram = 0;
-  GLint fetchScene = -1, fetchScale = -1;
+  GLuint blitProgram = 0, nearestSampler = 0;
+  GLuint colorProgram = 0;
+  GLint colorViewProjection = -1;
+  GLint blitScene = -1;
   GLint compositeScene = -1, compositeHistory = -1, compositeBlur = -1, compositeOverlay = -1;
 
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0;
@@ -610,6 +624,21 @@ struct GlRenderer::State {
       }
     }
   }
+
+  // Two triangles covering the window in clip space, the scene's corners as texture coordinates.
+  const std::vector<Vertex>& WindowRectangle() {
+    if (windowRectangle.empty()) {
+      const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+      for (const auto& c : corners) {
+        Vertex v;
+        v.position = {c[0] * 2 - 1, c[1] * 2 - 1, 0};
+        v.uv = {c[0], c[1]};
+        windowRectangle.push_back(v);
+      }
+    }
+    return windowRectangle;
+  }
+  std::vector<Vertex> windowRectangle;
 
   void Stream(const std::vector<Vertex>& vertices) {
     glBindVertexArray(streamVao);
@@ -815,9 +844,10 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
   s.depthProgram = Link(s.gles, DepthVertex, DepthFragment);
   s.unlitProgram = Link(s.gles, UnlitVertex, UnlitFragment);
   s.compositeProgram = Link(s.gles, CompositeVertex, CompositeFragment);
-  s.fetchProgram = Link(s.gles, FetchVertex, FetchFragment);
+  s.blitProgram = Link(s.gles, BlitVertex, BlitFragment);
+  s.colorProgram = Link(s.gles, UnlitVertex, ColorFragment);
   if (!s.SelectLit(0, false, false, true) || !s.SelectLit(0, true, false, true) || !s.depthProgram || !s.unlitProgram ||
-      !s.compositeProgram || !s.fetchProgram)
+      !s.compositeProgram || !s.blitProgram || !s.colorProgram)
     return;
   s.depthModel = glGetUniformLocation(s.depthProgram, "uModel");
   s.depthViewProjection = glGetUniformLocation(s.depthProgram, "uViewProjection");
@@ -827,8 +857,13 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
   s.compositeHistory = glGetUniformLocation(s.compositeProgram, "uHistory");
   s.compositeBlur = glGetUniformLocation(s.compositeProgram, "uBlur");
   s.compositeOverlay = glGetUniformLocation(s.compositeProgram, "uOverlay");
-  s.fetchScene = glGetUniformLocation(s.fetchProgram, "uScene");
-  s.fetchScale = glGetUniformLocation(s.fetchProgram, "uScale");
+  s.blitScene = glGetUniformLocation(s.blitProgram, "uScene");
+  s.colorViewProjection = glGetUniformLocation(s.colorProgram, "uViewProjection");
+  glGenSamplers(1, &s.nearestSampler);
+  glSamplerParameteri(s.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(s.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(s.nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(s.nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glGenVertexArrays(1, &s.streamVao);
   glGenBuffers(1, &s.streamVbo);
@@ -864,7 +899,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &s.streamIbo);
   for (auto& [key, variant] : s.litVariants)
     if (variant.program) glDeleteProgram(variant.program);
-  for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram, s.fetchProgram})
+  if (s.nearestSampler) glDeleteSamplers(1, &s.nearestSampler);
+  for (GLuint program : {s.depthProgram, s.unlitProgram, s.compositeProgram, s.blitProgram, s.colorProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -876,9 +912,11 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bo
   ++s.frame;
   s.drawCalls = 0;
   s.triangles = 0;
-  // The frame before, if it is still on its way to the window, is finished later in
-  // this frame from its own target (or now, when the targets are to be remade).
-  if (s.hasPending && (frame.render != s.renderSize || frame.quality.msaa != s.pending.msaa)) FinishPending();
+  // The frame before goes to the window first, from its own target (and before a
+  // multisampled scene target is drawn over): its scene was shaded while this
+  // frame was simulated, and the rasteriser brings it to the window while this
+  // frame's scene is still being sent.
+  FinishPending();
   s.EnsureTargets(frame.render, frame.quality.msaa);
   s.SwapSceneTargets();
 
@@ -909,7 +947,6 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bo
   f.interfaceRuns = frame.interfaceRuns;
   f.interfaceTextures = frame.interfaceTextures;
   glFlush();  // the rasteriser starts on this scene now
-  FinishPending();  // the frame before, while this one is shaded
   if (finish) {
     FinishFrame(f);
   } else {
@@ -958,16 +995,17 @@ void GlRenderer::FinishFrame(const FrameFinish& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, f.screen.width, f.screen.height);
   if (image == f.sceneColor && f.overlay.a <= 0 && !f.smoothUpscale) {
-    // No effect to apply and blocky pixels: each window pixel fetches its scene
-    // pixel, which the software rasteriser does faster than a scaling blit.
-    glUseProgram(s.fetchProgram);
+    // No effect to apply and blocky pixels: the scene drawn as one rectangle
+    // with nearest sampling, each window pixel taking the scene pixel under its
+    // centre (what a nearest blit picks).
+    glUseProgram(s.blitProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, image);
-    glUniform1i(s.fetchScene, 0);
-    glUniform2f(s.fetchScale, static_cast<float>(f.render.width) / static_cast<float>(f.screen.width),
-                static_cast<float>(f.render.height) / static_cast<float>(f.screen.height));
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, s.nearestSampler);
+    glUniform1i(s.blitScene, 0);
+    s.Stream(s.WindowRectangle());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindSampler(0, 0);
     ++s.drawCalls;
   } else if (image == f.sceneColor && f.overlay.a <= 0) {
     // No effect to apply: a scaling copy with filtering.
@@ -983,13 +1021,19 @@ void GlRenderer::FinishFrame(const FrameFinish& f) {
   if (!f.interfaceQuads.empty()) {
     Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(f.screen.width), 0,
                                                static_cast<float>(f.screen.height), -1, 1);
+    glUseProgram(s.colorProgram);
+    Upload(&pixels.m[0][0], s.colorViewProjection);
     glUseProgram(s.unlitProgram);
     Upload(&pixels.m[0][0], s.unlitViewProjection);
+    GLuint program = s.unlitProgram;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     s.Stream(f.interfaceQuads);
     glActiveTexture(GL_TEXTURE0);
     for (const FrameData::InterfaceRun& run : f.interfaceRuns) {
+      // Plain colour (texture 0) needs no texture fetch per pixel.
+      GLuint wanted = run.texture == 0 ? s.colorProgram : s.unlitProgram;
+      if (wanted != program) glUseProgram(program = wanted);
       glBindTexture(GL_TEXTURE_2D, s.InterfaceTextureFor(run.texture, *f.interfaceTextures));
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
       ++s.drawCalls;

@@ -233,6 +233,7 @@ TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   EXPECT_EQ(scene.renderer->SetInterfaceTexture(0, PixelImage{}), 0);
   ScreenQuad quads[] = {{{100, 50}, {200, 150}, Color::White(), id},
                         {{10, 10}, {30, 30}, Color::Green()},                                   // plain colour
+                        {{40, 10}, {60, 30}, {1, 0, 0, 0.5f}},                                  // plain, half see-through
                         {{240, 10}, {280, 50}, {1, 1, 1, 0.5f}, id, {0.5f, 0.5f}, {1, 1}}};    // one texel, half see-through
   scene.renderer->SubmitScreenQuads(quads);
   const PixelImage& frame = scene.Frame();
@@ -242,6 +243,7 @@ TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   EXPECT_TRUE(Near(At(frame, 175, 75), Color::White()));
   EXPECT_TRUE(Near(At(frame, 20, 20), Color::Green()));
   EXPECT_TRUE(Near(At(frame, 260, 30), {0.5f, 0.5f, 0.625f}, 8));  // white over the dark blue background
+  EXPECT_TRUE(Near(At(frame, 50, 20), {0.5f, 0, 0.125f}, 8));       // red over it
 
   // Replacing the image shows the new one under the same id.
   PixelImage black{1, 1, {0, 0, 0, 255}};
