@@ -1,5 +1,7 @@
 #include "enemies/DamageManager.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "enemies/RagdollZombie.h"
@@ -131,7 +133,8 @@ void DamageManager::OnUpdate() {
   }
 
   if (tempHP != currentHP && barHP && barBG && maxHP > 0) {
-    barHP->sizeDelta.x = barBG->size().x / maxHP * currentHP;
+    // Health kept above the maximum (a staged fight does that) fills the bar, no further.
+    barHP->sizeDelta.x = barBG->size().x / maxHP * std::min(currentHP, maxHP);
     tempHP = currentHP;
   }
 
