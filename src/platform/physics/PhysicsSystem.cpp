@@ -132,6 +132,7 @@ struct JointEntry {
   Ref<Joint> ref;
   std::unique_ptr<btTypedConstraint> constraint;
   uint32_t bodyA = 0, bodyB = 0;
+  bool parked = false;  // waits for a body that is out of the dynamics world
 };
 
 namespace {
@@ -214,7 +215,9 @@ struct PhysicsSystem::Impl {
   std::vector<BodyEntry*> writeOrder;
   bool writeOrderStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
-  bool jointsBuilt = false;  // every joint had its constraint at the last look; none came or lost one since
+  // Every joint had its constraint, or waited for a body out of the dynamics
+  // world, at the last look; none came or lost one since and no body came in.
+  bool jointsBuilt = false;
   std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
   std::unordered_set<uint64_t> collisionPairs;
@@ -446,6 +449,7 @@ struct PhysicsSystem::Impl {
   void RebuildBody(BodyEntry& body) {
     Rigidbody* rb = body.ref.Get();
     if (!rb) return;
+    const bool wasInWorld = body.inWorld;
     if (body.inWorld) {
       world.removeRigidBody(body.body.get());
       body.inWorld = false;
@@ -468,8 +472,17 @@ struct PhysicsSystem::Impl {
     body.body->setWorldTransform(bodyWorld);
     body.body->setInterpolationWorldTransform(bodyWorld);
     body.version = rb->transform().version();
+    // A kinematic body without shapes (a living zombie's bone, whose box is off
+    // until the ragdoll starts) touches nothing and stays out of the dynamics
+    // world, with no joint. It comes in, posed where its object is, once it
+    // gets a shape or is let go; joints waiting for it are tried again then.
+    if (rb->isKinematic && body.shapes == 0) {
+      if (wasInWorld) DropJointsOf(body.id);  // only bodies in the world have constraints
+      return;
+    }
     world.addRigidBody(body.body.get());
     body.inWorld = true;
+    jointsBuilt = false;
   }
 
   void ApplyMass(BodyEntry& body, Rigidbody& rb) {
@@ -546,6 +559,7 @@ struct PhysicsSystem::Impl {
 
   void TryBuildJoint(JointEntry& entry) {
     if (entry.constraint) return;
+    entry.parked = false;
     Joint* joint = entry.ref.Get();
     if (!joint || !joint->IsActiveAndEnabled()) return;
     Rigidbody* own = joint->GetComponent<Rigidbody>();
@@ -554,6 +568,8 @@ struct PhysicsSystem::Impl {
     Rigidbody* other = joint->connectedBody.Get();
     BodyEntry* b = other ? EntryOf(*other) : nullptr;
     if (other && !b) return;
+    entry.parked = !a->inWorld || (b && !b->inWorld);
+    if (entry.parked) return;
     const Vector3 scale = joint->transform().lossyScale();
     const btVector3 pivotA = B(Vector3::Scale(joint->anchor, scale));
     btVector3 axisA = B(joint->axis.Normalized() == Vector3::Zero() ? Vector3::Right() : joint->axis.Normalized());
@@ -1172,7 +1188,7 @@ void PhysicsSystem::SetBodyPlacement(Rigidbody& rb, const Vector3*, const Quater
   btRigidBody& b = *body->body;
   b.setWorldTransform(m.BodyTransform(rb));
   if (!body->kinematic) b.setInterpolationWorldTransform(b.getWorldTransform());
-  m.world.updateSingleAabb(&b);
+  if (body->inWorld) m.world.updateSingleAabb(&b);
   body->version = rb.transform().version();
 }
 
@@ -1185,7 +1201,7 @@ void PhysicsSystem::OnPhysicsStep(float stepSeconds) {
     bool all = true;
     for (auto& [id, joint] : m.joints) {
       m.TryBuildJoint(*joint);
-      all = all && joint->constraint != nullptr;
+      all = all && (joint->constraint != nullptr || joint->parked);
     }
     m.jointsBuilt = all;
   }
