@@ -148,8 +148,8 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 // Bullet works out every kinematic body's velocity before each step, from where
-// the body was to where it is. A body that stands still (a living zombie's bones
-// carry shapeless bodies that are never moved) gets the same answer from the
+// the body was to where it is. A body that stands still (a kinematic door or
+// prop that is not being moved) gets the same answer from the
 // same values every step, so a save whose inputs and held results are exactly
 // those of the last one is skipped.
 class StepWorld final : public btDiscreteDynamicsWorld {
