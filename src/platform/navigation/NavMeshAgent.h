@@ -2,7 +2,8 @@
 // A navigation agent: walks its object along the mesh toward a destination,
 // steering around other agents. It moves its object in the frame's navigation
 // phase (after OnUpdate) and, while moving, turns it toward its direction of
-// travel at `angularSpeed`. Moving the object's transform teleports the agent.
+// travel at `angularSpeed`. Giving the object a new position teleports the
+// agent; turning it does not.
 //
 // SetDestination does nothing while the agent is disabled. A destination off
 // the mesh is replaced by the nearest point on it. `remainingDistance` is the

@@ -75,6 +75,7 @@ struct NavigationSystem::Impl {
     Ref<NavMeshAgent> ref;
     int crowdIndex = -1;
     uint64_t version = 0;  // transform version last written
+    Vector3 placed;        // the world position the agent last gave its object
     bool hasTarget = false;
     Vector3 target;
     float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
@@ -459,6 +460,7 @@ struct NavigationSystem::Impl {
     agent.velocity_ = Vector3::Zero();
     if (agent.updatePosition) agent.transform().SetPosition(agent.nextPosition_);
     entry.version = agent.transform().version();
+    entry.placed = agent.transform().position();
     return true;
   }
 
@@ -572,8 +574,10 @@ struct NavigationSystem::Impl {
         continue;
       }
       if (entry.crowdIndex < 0) continue;
-      // A transform moved by someone else teleports the agent.
-      if (agent->updatePosition && agent->transform().version() != entry.version) {
+      // A position given by someone else teleports the agent; a turn (a zombie
+      // facing a window) or a position written back unchanged does not.
+      if (agent->updatePosition && agent->transform().version() != entry.version &&
+          !SameBits(agent->transform().position(), entry.placed)) {
         bool hadTarget = entry.hasTarget;
         Vector3 target = entry.target;
         entry.hasTarget = false;
@@ -635,6 +639,7 @@ struct NavigationSystem::Impl {
       if (entry.appliedStop) agent->velocity_ = Vector3::Zero();
       Transform& t = agent->transform();
       if (agent->updatePosition) t.SetPosition(agent->nextPosition_);
+      entry.placed = t.position();
       Vector3 flat{agent->velocity_.x, 0, agent->velocity_.z};
       if (agent->updateRotation && flat.SqrMagnitude() > 0.01f && dt > 0) {
         Quaternion goal = Quaternion::LookRotation(flat);

@@ -132,6 +132,7 @@ struct JointEntry {
   Ref<Joint> ref;
   std::unique_ptr<btTypedConstraint> constraint;
   uint32_t bodyA = 0, bodyB = 0;
+  bool parked = false;  // waits for a body that is out of the dynamics world
 };
 
 namespace {
@@ -147,8 +148,8 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 // Bullet works out every kinematic body's velocity before each step, from where
-// the body was to where it is. A body that stands still (a living zombie's bones
-// carry shapeless bodies that are never moved) gets the same answer from the
+// the body was to where it is. A body that stands still (a kinematic door or
+// prop that is not being moved) gets the same answer from the
 // same values every step, so a save whose inputs and held results are exactly
 // those of the last one is skipped.
 class StepWorld final : public btDiscreteDynamicsWorld {
@@ -213,8 +214,16 @@ struct PhysicsSystem::Impl {
   // The bodies parents first (by depth, then id), kept until a body comes or goes.
   std::vector<BodyEntry*> writeOrder;
   bool writeOrderStale = true;
+  // The bodies in the dynamics world and those out of it (kinematic ones
+  // without shapes), in table order, kept until a body comes, goes, enters or
+  // leaves: each step looks at the ones out of the world only to see whether
+  // they were let go.
+  std::vector<BodyEntry*> bodiesIn, bodiesOut;
+  bool bodyListsStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<JointEntry>> joints;
-  bool jointsBuilt = false;  // every joint had its constraint at the last look; none came or lost one since
+  // Every joint had its constraint, or waited for a body out of the dynamics
+  // world, at the last look; none came or lost one since and no body came in.
+  bool jointsBuilt = false;
   std::vector<ColliderEntry*> treeEntries;
   std::unordered_set<uint64_t> triggerPairs;
   std::unordered_set<uint64_t> collisionPairs;
@@ -242,6 +251,7 @@ struct PhysicsSystem::Impl {
     bodies.clear();
     writeOrder.clear();
     writeOrderStale = true;
+    bodyListsStale = true;
     world.getPairCache()->setOverlapFilterCallback(nullptr);
   }
 
@@ -446,6 +456,7 @@ struct PhysicsSystem::Impl {
   void RebuildBody(BodyEntry& body) {
     Rigidbody* rb = body.ref.Get();
     if (!rb) return;
+    const bool wasInWorld = body.inWorld;
     if (body.inWorld) {
       world.removeRigidBody(body.body.get());
       body.inWorld = false;
@@ -468,8 +479,25 @@ struct PhysicsSystem::Impl {
     body.body->setWorldTransform(bodyWorld);
     body.body->setInterpolationWorldTransform(bodyWorld);
     body.version = rb->transform().version();
+    // A kinematic body without shapes (a living zombie's bone, whose box is off
+    // until the ragdoll starts) touches nothing and stays out of the dynamics
+    // world, with no joint. It comes in, posed where its object is, once it
+    // gets a shape or is let go; joints waiting for it are tried again then.
+    if (rb->isKinematic && body.shapes == 0) {
+      if (wasInWorld) {
+        DropJointsOf(body.id);  // only bodies in the world have constraints
+        bodyListsStale = writeOrderStale = true;
+      }
+      // It stands still out there, as a kinematic body that is not moved.
+      body.body->setLinearVelocity(btVector3(0, 0, 0));
+      body.body->setAngularVelocity(btVector3(0, 0, 0));
+      rb->velocity_ = rb->angularVelocity_ = Vector3::Zero();
+      return;
+    }
     world.addRigidBody(body.body.get());
     body.inWorld = true;
+    if (!wasInWorld) bodyListsStale = writeOrderStale = true;
+    jointsBuilt = false;
   }
 
   void ApplyMass(BodyEntry& body, Rigidbody& rb) {
@@ -546,6 +574,7 @@ struct PhysicsSystem::Impl {
 
   void TryBuildJoint(JointEntry& entry) {
     if (entry.constraint) return;
+    entry.parked = false;
     Joint* joint = entry.ref.Get();
     if (!joint || !joint->IsActiveAndEnabled()) return;
     Rigidbody* own = joint->GetComponent<Rigidbody>();
@@ -554,6 +583,8 @@ struct PhysicsSystem::Impl {
     Rigidbody* other = joint->connectedBody.Get();
     BodyEntry* b = other ? EntryOf(*other) : nullptr;
     if (other && !b) return;
+    entry.parked = !a->inWorld || (b && !b->inWorld);
+    if (entry.parked) return;
     const Vector3 scale = joint->transform().lossyScale();
     const btVector3 pivotA = B(Vector3::Scale(joint->anchor, scale));
     btVector3 axisA = B(joint->axis.Normalized() == Vector3::Zero() ? Vector3::Right() : joint->axis.Normalized());
@@ -668,7 +699,9 @@ struct PhysicsSystem::Impl {
   // --- per-step work ------------------------------------------------------------------
 
   // Hands moved transforms and changed fields to Bullet.
-  void Sync() {
+  // `stepping`: the sync before a physics step, which also drops the forces
+  // added to kinematic bodies out of the world (as ApplyForces does for the others).
+  void Sync(bool stepping = false) {
     // Shapes edited since they were built (fields written after AddComponent, or
     // from the console) are rebuilt.
     std::vector<Collider*> edited;
@@ -693,16 +726,23 @@ struct PhysicsSystem::Impl {
         entry->version = c->transform().version();
       }
     }
-    for (auto& [id, body] : bodies) {
+    SortBodies();
+    // A body out of the world (a living zombie's bone, whose box is off until
+    // the ragdoll starts) touches nothing: it is neither moved nor refitted.
+    // Letting it go (or giving it a shape) rebuilds it from its transform and fields.
+    for (BodyEntry* body : bodiesOut) {
       Rigidbody* rb = body->ref.Get();
-      if (!rb) continue;
-      // A kinematic body without shapes (a living zombie's bone, whose box is off
-      // until the ragdoll starts) touches nothing: it is neither moved nor refitted.
-      // Giving it a shape or letting it go rebuilds it from its transform and fields.
-      if (body->kinematic && body->shapes == 0) {
-        if (!rb->isKinematic) RebuildBody(*body);
-        continue;
+      if (!rb || body->inWorld) continue;
+      if (!rb->isKinematic) {
+        RebuildBody(*body);
+      } else if (stepping) {
+        rb->pendingForce = rb->pendingImpulse = rb->pendingTorque = rb->pendingAngularImpulse = Vector3::Zero();
+        rb->velocityDirty = false;
       }
+    }
+    for (BodyEntry* body : bodiesIn) {
+      Rigidbody* rb = body->ref.Get();
+      if (!rb || !body->inWorld) continue;
       bool layersChanged = rb->gameObject().layer() != body->layer;
       for (ColliderEntry* child : body->children)
         if (Collider* c = child->ref.Get(); c && c->gameObject().layer() != child->layer) {
@@ -735,8 +775,17 @@ struct PhysicsSystem::Impl {
     }
   }
 
+  void SortBodies() {
+    if (!bodyListsStale) return;
+    bodiesIn.clear();
+    bodiesOut.clear();
+    for (auto& [id, body] : bodies) (body->inWorld ? bodiesIn : bodiesOut).push_back(body.get());
+    bodyListsStale = false;
+  }
+
   void ApplyForces() {
-    for (auto& [id, body] : bodies) {
+    SortBodies();  // bodies let go in this step's sync are in the world now
+    for (BodyEntry* body : bodiesIn) {
       Rigidbody* rb = body->ref.Get();
       if (!rb) continue;
       btRigidBody& b = *body->body;
@@ -765,7 +814,9 @@ struct PhysicsSystem::Impl {
   void WriteBack() {
     if (writeOrderStale) {
       writeOrder.clear();
-      for (auto& [id, body] : bodies) writeOrder.push_back(body.get());
+      // Bodies out of the dynamics world have nothing to write back.
+      for (auto& [id, body] : bodies)
+        if (body->inWorld) writeOrder.push_back(body.get());
       // Parents first: a parent's move carries its children, which then write their own.
       std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyEntry* a, const BodyEntry* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
@@ -1096,6 +1147,7 @@ void PhysicsSystem::Add(Rigidbody& rb) {
   body.body->setUserPointer(static_cast<Owner*>(&body));
   m.bodies[body.id] = std::move(entry);
   m.writeOrderStale = true;
+  m.bodyListsStale = true;
   rb.physicsHandle = body.id;
   if (rb.velocity_ != Vector3::Zero() || rb.angularVelocity_ != Vector3::Zero()) rb.velocityDirty = true;
   // Colliders already registered below this body now move with it.
@@ -1141,6 +1193,7 @@ void PhysicsSystem::Remove(Rigidbody& rb) {
   }
   m.bodies.erase(id);
   m.writeOrderStale = true;
+  m.bodyListsStale = true;
 }
 
 void PhysicsSystem::Add(Joint& joint) {
@@ -1172,20 +1225,20 @@ void PhysicsSystem::SetBodyPlacement(Rigidbody& rb, const Vector3*, const Quater
   btRigidBody& b = *body->body;
   b.setWorldTransform(m.BodyTransform(rb));
   if (!body->kinematic) b.setInterpolationWorldTransform(b.getWorldTransform());
-  m.world.updateSingleAabb(&b);
+  if (body->inWorld) m.world.updateSingleAabb(&b);
   body->version = rb.transform().version();
 }
 
 void PhysicsSystem::OnPhysicsStep(float stepSeconds) {
   Impl& m = *impl_;
   if (!m.ownerWorld && World::HasCurrent()) m.ownerWorld = &World::Current();
-  m.Sync();
+  m.Sync(true);
   // Joints still waiting for their bodies are tried in every step, in the usual order.
   if (!m.jointsBuilt) {
     bool all = true;
     for (auto& [id, joint] : m.joints) {
       m.TryBuildJoint(*joint);
-      all = all && joint->constraint != nullptr;
+      all = all && (joint->constraint != nullptr || joint->parked);
     }
     m.jointsBuilt = all;
   }

@@ -3,7 +3,8 @@
 // body) move as one. A dynamic body is simulated and writes its transform back
 // after every physics step; a kinematic body follows its transform and pushes
 // dynamic bodies without being pushed. Moving the transform of a dynamic body
-// teleports it.
+// teleports it. A kinematic body without shapes stays out of the simulation
+// (and its joints wait) until it gets a shape or is let go.
 //
 // The public fields take effect at the next physics step. Forces added outside
 // a step accumulate and apply at the next step. A non-finite vector is refused

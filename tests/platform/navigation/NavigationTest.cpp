@@ -296,6 +296,34 @@ TEST_F(NavigationTest, StopResetDisableWarpAndBadInput) {
   EXPECT_TRUE(agent.transform().position().IsFinite());
 }
 
+// Turns its object a little every frame, as a zombie turning to a point does.
+class Turner : public Component {
+  SKORRIN_COMPONENT(Turner)
+ public:
+  float degrees = 0;
+  void OnUpdate() override {
+    degrees += 3;
+    transform().SetRotation(Quaternion::Euler(0, degrees, 0));
+  }
+};
+
+// Only a change of position the agent did not make is a teleport: an object
+// turned by its own script every frame keeps walking at full speed along its
+// path instead of being put back on the mesh, standing, each frame.
+TEST_F(NavigationTest, TurningTheObjectIsNoTeleport) {
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshAgent& agent = Agent("Zombie", {0, 0, -8});
+  agent.updateRotation = false;
+  agent.gameObject().AddComponent<Turner>();
+  ASSERT_TRUE(agent.SetDestination({0, 0, 8}));
+  Frames(60);
+  EXPECT_NEAR(agent.velocity().Magnitude(), agent.speed, 0.1f);
+  EXPECT_GT(agent.transform().position().z, -8 + 2.4f) << "walked about 2.7 m in its first second";
+  // Measured in the navigation step, before that step's walk.
+  EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(agent.transform().position(), {0, 0, 8}), 0.1f);
+  EXPECT_EQ(agent.transform().rotation(), Quaternion::Euler(0, 180, 0)) << "the script's turn stands";
+}
+
 TEST_F(NavigationTest, DestroyingAnAgentMidFrameLeavesTheOthersWalking) {
   ASSERT_TRUE(NavMesh::Build());
   NavMeshAgent& doomed = Agent("Doomed", {-2, 0, -8});

@@ -440,6 +440,28 @@ TEST_F(PhysicsTest, ABodyWithoutShapesThatMovedIsLetGoFromWhereItIsNow) {
   EXPECT_NEAR(bone.transform().position().y, 0.2f, 0.05f);
 }
 
+// The same bone on a joint: its joint takes hold where the bone is when it is
+// let go, not where it was made, so the limb does not spring back to that pose.
+TEST_F(PhysicsTest, AJointedBodyWithoutShapesIsHeldFromWhereItIsLetGo) {
+  GameObject& bone = world.CreateObject("Bone");
+  bone.transform().SetPosition({0, 2, 0});
+  Rigidbody& body = bone.AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  BoxCollider& box = bone.AddComponent<BoxCollider>();
+  box.size = {0.2f, 0.2f, 0.2f};
+  box.SetEnabled(false);
+  bone.AddComponent<ConeTwistJoint>().anchor = {0, 1, 0};
+  Step(5);
+  bone.transform().SetPosition({3, 2, 0});
+  Step(5);
+
+  box.SetEnabled(true);
+  body.isKinematic = false;
+  Step(60);
+  EXPECT_NEAR(Vector3::Distance(bone.transform().position(), {3, 3, 0}), 1.0f, 0.05f);
+  EXPECT_NEAR(bone.transform().position().x, 3.0f, 0.1f) << "hangs below the anchor it was let go at";
+}
+
 struct CharacterTest : PhysicsTest {
   CharacterController* controller = nullptr;
   GameObject* player = nullptr;
