@@ -755,6 +755,13 @@ void World::UnloadScene() {
       MarkTree(*root);
       marked_.push_back(root);
     }
+  // A scene's templates go with it: every load builds its own again, so keeping them made each
+  // load hold on to the last one's meshes and components.
+  for (GameObject* object : std::vector<GameObject*>(templates_))
+    if (!object->keepAcrossLoads_) {
+      MarkTree(*object);
+      marked_.push_back(object);
+    }
   FreeMarked();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded();
 }

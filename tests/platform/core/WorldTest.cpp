@@ -294,6 +294,26 @@ TEST_F(WorldTest, SceneLoadKeepsKeptObjectsAndBuildsTheNewSceneAfterTheOldIsGone
   Keeper::instance.Reset();
 }
 
+// Each load builds its scene's templates again: the old scene's go with it, a kept one stays.
+TEST_F(WorldTest, ASceneLoadFreesTheOldScenesTemplates) {
+  static std::vector<Ref<GameObject>> made;
+  made.clear();
+  world.RegisterScene("Level", [](World& w) { made.emplace_back(&w.CreateTemplate("Bullet")); });
+  world.LoadScene("Level");
+  world.ApplyPendingLoad();
+  Ref<GameObject> kept(&world.CreateTemplate("Kept"));
+  world.KeepAcrossLoads(*kept);
+  for (int load = 0; load < 3; ++load) {
+    world.LoadScene("Level");
+    world.ApplyPendingLoad();
+  }
+  ASSERT_EQ(made.size(), 4u);
+  for (size_t i = 0; i + 1 < made.size(); ++i) EXPECT_FALSE(made[i]) << "the template of load " << i;
+  EXPECT_TRUE(made.back()) << "the current scene's template";
+  EXPECT_TRUE(kept) << "a template kept across loads stays";
+  made.clear();
+}
+
 // Asks for a background load of scene "B" from its first update.
 class AsyncLoader : public Component {
   SKORRIN_COMPONENT(AsyncLoader)
