@@ -81,6 +81,31 @@ class ZombieBehaviourTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world_.RunFrame(Frame);
   }
   Vector3 ZombieAt() const { return ai_->transform().position(); }
+  // A window 1.2 m ahead of the zombie: the blocker its rays see, the plank place
+  // across it (inside), and `count` nailed planks.
+  game::PlankPlace& BuildBarricade(int count, std::vector<game::PlankManager*>& planks) {
+    GameObject& blocker = world_.CreateObject("Barricade");
+    blocker.SetTag("Door");
+    blocker.SetLayer(16);
+    blocker.transform().SetPosition({0, 2, 1.2f});
+    blocker.AddComponent<platform::BoxCollider>().size = {3, 2, 0.2f};
+    GameObject& placeObject = world_.CreateObject("PlankPlace");
+    placeObject.transform().SetPosition({0, 0, 2.5f});
+    auto& place = placeObject.AddComponent<game::PlankPlace>();
+    place.placeIndex = 3;
+    for (int slot = 0; slot < count; ++slot) {
+      game::PlankPlaces entry;
+      entry.plankPlace = world_.CreateObject("Slot" + std::to_string(slot));
+      entry.onPlace = true;
+      place.plankPlaces.push_back(entry);
+      auto& plank = world_.CreateObject("Plank" + std::to_string(slot)).AddComponent<game::PlankManager>();
+      plank.indexPlace = 3;
+      plank.indexPlank = slot;
+      plank.onPlace = true;
+      planks.push_back(&plank);
+    }
+    return place;
+  }
 
   testing_support::TempDir dir_;
   platform::World world_;
@@ -167,27 +192,8 @@ TEST_F(ZombieBehaviourTest, TheThrowerThrowsOnlyBetweenFiveAndFifteenUnits) {
 TEST_F(ZombieBehaviourTest, HeldAtABarricadeItHammersThePlanksThenResumesTheChase) {
   Build(12, 0, true, true);
   // The barricade between them: the blocker its rays see, the place, two planks.
-  GameObject& blocker = world_.CreateObject("Barricade");
-  blocker.SetTag("Door");
-  blocker.SetLayer(16);
-  blocker.transform().SetPosition({0, 2, 1.2f});
-  blocker.AddComponent<platform::BoxCollider>().size = {3, 2, 0.2f};
-  GameObject& placeObject = world_.CreateObject("PlankPlace");
-  placeObject.transform().SetPosition({0, 0, 2.5f});  // inside, across the window
-  auto& place = placeObject.AddComponent<game::PlankPlace>();
-  place.placeIndex = 3;
   std::vector<game::PlankManager*> planks;
-  for (int slot = 0; slot < 2; ++slot) {
-    game::PlankPlaces entry;
-    entry.plankPlace = world_.CreateObject("Slot" + std::to_string(slot));
-    entry.onPlace = true;
-    place.plankPlaces.push_back(entry);
-    auto& plank = world_.CreateObject("Plank" + std::to_string(slot)).AddComponent<game::PlankManager>();
-    plank.indexPlace = 3;
-    plank.indexPlank = slot;
-    plank.onPlace = true;
-    planks.push_back(&plank);
-  }
+  game::PlankPlace& place = BuildBarricade(2, planks);
   world_.RunFrame(Frame);
   for (auto* plank : planks) plank->currentHP = 10;
   // What the barricade's trigger volume tells a zombie standing in it.
@@ -242,23 +248,8 @@ TEST_F(ZombieBehaviourTest, HeldAtABarricadeItHammersThePlanksThenResumesTheChas
 TEST_F(ZombieBehaviourTest, AZombieArrivingSideOnAtABarricadeTurnsToItAndIsHeld) {
   Build(12, 0, true, true);
   ai_->transform().SetRotation(platform::Quaternion::Euler(0, 90, 0));  // looking along +x
-  GameObject& blocker = world_.CreateObject("Barricade");
-  blocker.SetTag("Door");
-  blocker.SetLayer(16);
-  blocker.transform().SetPosition({0, 2, 1.2f});
-  blocker.AddComponent<platform::BoxCollider>().size = {3, 2, 0.2f};
-  // The place the player nails at lies across the window from the zombie.
-  GameObject& placeObject = world_.CreateObject("PlankPlace");
-  placeObject.transform().SetPosition({0, 0, 2.5f});
-  auto& place = placeObject.AddComponent<game::PlankPlace>();
-  place.placeIndex = 3;
-  game::PlankPlaces entry;
-  entry.plankPlace = world_.CreateObject("Slot0");
-  entry.onPlace = true;
-  place.plankPlaces.push_back(entry);
-  auto& plank = world_.CreateObject("Plank0").AddComponent<game::PlankManager>();
-  plank.indexPlace = 3;
-  plank.onPlace = true;
+  std::vector<game::PlankManager*> planks;
+  game::PlankPlace& place = BuildBarricade(1, planks);
   world_.RunFrame(Frame);
   ai_->isHumanTarget = true;
   ai_->plankPlace = &place;
