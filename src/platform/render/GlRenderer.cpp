@@ -329,6 +329,8 @@ struct GlRenderer::State {
   bool hasPending = false;
   RenderTarget* target = nullptr;
   bool gles = false;
+  bool presentLater = false;  // a software renderer: the swap waits for the whole queue
+  bool swapDue = false;
   bool ok = false;
 
   struct Lit {
@@ -836,6 +838,10 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
   State& s = *state_;
   s.target = &target;
   s.gles = target.isGles();
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    std::string renderer = name;
+    s.presentLater = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  }
   if (epoxy_gl_version() < (s.gles ? 30 : 33)) {
     Log::Error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0; this context has version ",
                epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10);
@@ -909,6 +915,10 @@ bool GlRenderer::ok() const { return state_->ok; }
 void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bool finish) {
   State& s = *state_;
   s.target->MakeCurrent();
+  if (s.swapDue) {
+    s.swapDue = false;
+    s.target->SwapBuffers();
+  }
   ++s.frame;
   s.drawCalls = 0;
   s.triangles = 0;
@@ -961,6 +971,17 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bo
   triangles = s.triangles;
 }
 
+
+void GlRenderer::Present() {
+  State& s = *state_;
+  if (s.presentLater) {
+    s.swapDue = true;
+  } else {
+    s.target->SwapBuffers();
+  }
+}
+
+bool GlRenderer::presentsLater() const { return state_->presentLater; }
 
 void GlRenderer::FinishPending() {
   State& s = *state_;

@@ -97,6 +97,12 @@ class GlRenderer {
   void Draw(const FrameData& frame, int& drawCalls, int& triangles, bool finish = true);
   /// Completes a frame drawn without `finish` (before reading the back buffer).
   void FinishPending();
+  /// Shows the back buffer. A software renderer's swap waits for every drawing
+  /// sent before it, the scene just sent too; there the swap is made at the start
+  /// of the next Draw instead, so the scene is shaded while the next frame is
+  /// simulated, and the window gets the same image a few milliseconds later.
+  void Present();
+  bool presentsLater() const;
   /// Reads the back buffer (before it is presented), rows from the top.
   void ReadBackBuffer(PixelImage& out);
 

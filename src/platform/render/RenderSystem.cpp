@@ -554,6 +554,8 @@ void RenderSystem::ComputeVisibility() {
   gl_->Draw(frame, stats_.drawCalls, stats_.triangles, captureFrames_ || !screenshotRequests_.empty());
 }
 
+bool RenderSystem::presentsLater() const { return gl_ && gl_->presentsLater(); }
+
 void RenderSystem::OnPresent() {
   if (!gl_) return;
   if (captureFrames_ || !screenshotRequests_.empty()) {
@@ -562,7 +564,7 @@ void RenderSystem::OnPresent() {
     for (const std::string& path : screenshotRequests_) WritePng(lastFrame_, path);
     screenshotRequests_.clear();
   }
-  target_->SwapBuffers();
+  gl_->Present();
 }
 
 void RenderSystem::OnEndFrame() {

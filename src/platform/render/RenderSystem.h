@@ -75,6 +75,9 @@ class RenderSystem : public EngineSystem {
 
   /// Null when headless.
   bool drawing() const { return gl_ != nullptr; }
+  /// True when each frame is swapped to the window as the next one starts
+  /// drawing (the software renderer, whose swap waits for all sent drawing).
+  bool presentsLater() const;
   PixelSize screenSize() const { return screen_; }
   /// Headless only: the size cameras compute their rays for.
   void SetScreenSize(PixelSize size);

@@ -286,6 +286,38 @@ TEST(RenderOffscreen, AReadBackShowsTheFrameJustDrawnAfterPipelinedFrames) {
   EXPECT_TRUE(Near(At(scene.Frame(), Width / 2, Height / 2), Background));
 }
 
+// Counts the swaps it passes on to the window.
+struct CountingTarget final : RenderTarget {
+  explicit CountingTarget(Window& window) : window(window) {}
+  PixelSize drawableSize() const override { return window.drawableSize(); }
+  bool isGles() const override { return window.isGles(); }
+  void MakeCurrent() override { window.MakeCurrent(); }
+  void SwapBuffers() override {
+    ++swaps;
+    window.SwapBuffers();
+  }
+  Window& window;
+  int swaps = 0;
+};
+
+TEST(RenderOffscreen, EveryFrameIsSwappedOnceAndASoftwareRendererSwapsBeforeTheNextScene) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  CountingTarget target(*scene.window);
+  World world;  // goes before the target it draws into
+  auto system = std::make_unique<RenderSystem>(world, target);
+  RenderSystem& renderer = *system;
+  world.AddSystem(std::move(system));
+  world.CreateObject("Eye").AddComponent<Camera>();
+  world.RunFrame(1.0 / 60);
+  bool software = renderer.presentsLater();
+  // The software renderer's swap waits for the whole queue, so it is made when
+  // the next frame starts drawing, before that frame's scene is sent.
+  EXPECT_EQ(target.swaps, software ? 0 : 1);
+  for (int i = 0; i < 4; ++i) world.RunFrame(1.0 / 60);
+  EXPECT_EQ(target.swaps, software ? 4 : 5);
+}
+
 TEST(RenderOffscreen, QualitySwitchChangesTheDrawnSizeAtOnce) {
   OffscreenScene scene(GlApi::Core33);
   REQUIRE_GL(scene);
