@@ -498,7 +498,7 @@ struct GlRenderer::State {
     UploadedInterfaceTexture& uploaded = interfaceTextures[id];
     if (uploaded.texture && uploaded.version == image->second.version) return uploaded.texture;
     if (uploaded.texture) glDeleteTextures(1, &uploaded.texture);
-    uploaded.texture = MakeTexture(image->second.image, false, false, !gles);
+    uploaded.texture = MakeTexture(image->second.image, false, false, false);
     uploaded.version = image->second.version;
     return uploaded.texture;
   }
@@ -514,7 +514,7 @@ struct GlRenderer::State {
         std::copy_n(&cell.pixels[static_cast<size_t>(y) * 128 * 4], 128 * 4,
                     &atlasImage.pixels[(static_cast<size_t>(oy + y) * 256 + ox) * 4]);
     }
-    atlas = MakeTexture(atlasImage, false, false, !gles);
+    atlas = MakeTexture(atlasImage, false, false, false);
   }
 
   void DeleteTargets() {
