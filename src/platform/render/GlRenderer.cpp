@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -305,32 +303,12 @@ void SetupVertexLayout() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
-// Allocates the bound texture's 8-bit colour storage, in blue-green-red-alpha
-// order if `bgra` (desktop GL only; ES has no such upload): Mesa's software rasteriser draws a
-// screen-aligned rectangle that samples such a texture into such a target (the
-// upscale, the interface) on a fast path of its own, several times cheaper than
-// its general shading. `rgba` (or null) is in red-green-blue-alpha order.
-void ColorStorage(bool bgra, int width, int height, const uint8_t* rgba) {
-  if (!bgra) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return;
-  }
-  std::vector<uint8_t> swapped;
-  if (rgba) {
-    swapped.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
-  }
-  // The unsized internal format lets the driver pick the storage matching the
-  // BGRA upload; a sized GL_RGBA8 keeps RGBA storage in Mesa.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-               rgba ? swapped.data() : nullptr);
-}
-
-GLuint MakeTexture(const PixelImage& image, bool repeat, bool mipmaps, bool bgra) {
+GLuint MakeTexture(const PixelImage& image, bool repeat, bool mipmaps) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  ColorStorage(bgra, image.width, image.height, image.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -480,7 +458,7 @@ struct GlRenderer::State {
     auto found = textures.find(pattern);
     if (found != textures.end()) return found->second;
     PixelImage image = pattern == TexturePattern::None ? PixelImage{1, 1, {255, 255, 255, 255}} : GenerateTexture(pattern, 128);
-    GLuint texture = MakeTexture(image, true, pattern != TexturePattern::None, false);
+    GLuint texture = MakeTexture(image, true, pattern != TexturePattern::None);
     textures[pattern] = texture;
     return texture;
   }
@@ -498,7 +476,7 @@ struct GlRenderer::State {
     UploadedInterfaceTexture& uploaded = interfaceTextures[id];
     if (uploaded.texture && uploaded.version == image->second.version) return uploaded.texture;
     if (uploaded.texture) glDeleteTextures(1, &uploaded.texture);
-    uploaded.texture = MakeTexture(image->second.image, false, false, false);
+    uploaded.texture = MakeTexture(image->second.image, false, false);
     uploaded.version = image->second.version;
     return uploaded.texture;
   }
@@ -514,7 +492,7 @@ struct GlRenderer::State {
         std::copy_n(&cell.pixels[static_cast<size_t>(y) * 128 * 4], 128 * 4,
                     &atlasImage.pixels[(static_cast<size_t>(oy + y) * 256 + ox) * 4]);
     }
-    atlas = MakeTexture(atlasImage, false, false, false);
+    atlas = MakeTexture(atlasImage, false, false);
   }
 
   void DeleteTargets() {
@@ -533,7 +511,15 @@ struct GlRenderer::State {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    ColorStorage(!gles, size.width, size.height, nullptr);
+    // On desktop GL the colour is stored blue-green-red-alpha (an unsized internal
+    // format with a BGRA upload; a sized GL_RGBA8 stays RGBA in Mesa): Mesa's
+    // software rasteriser then brings the scene to the window, a screen-aligned
+    // rectangle sampling it, on its fast path for such rectangles, for about 2 ms
+    // of processor time a frame less than its general shading. ES has no BGRA upload.
+    if (gles)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
