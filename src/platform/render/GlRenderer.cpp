@@ -1044,7 +1044,15 @@ void GlRenderer::FinishFrame(const FrameFinish& f) {
                       f.smoothUpscale ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
+    // The overlay (or the blurred image) over the whole window, its pixels as
+    // blocky as the plain upscale's unless the preset smooths them.
+    if (!f.smoothUpscale) {
+      glBindSampler(0, s.nearestSampler);
+      glBindSampler(1, s.nearestSampler);
+    }
     s.Composite(image, image, 0.0f, f.overlay);
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
   }
 
   if (!f.interfaceQuads.empty()) {

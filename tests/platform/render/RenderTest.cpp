@@ -223,6 +223,29 @@ TEST(RenderOffscreen, OverlayAndInterfaceLayerCoverTheWorld) {
   EXPECT_TRUE(Near(At(scene.Frame(), 30, 20), Background));
 }
 
+TEST(RenderOffscreen, AnOverlayKeepsTheBlockyPixelsOfThePreset) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.renderer->quality().SetLevelByName("Medium");  // half size, nearest upscale
+  scene.AddBox("Box", {0.3f, 0.2f, 4}, Color::Red());
+  auto& effects = scene.camera->gameObject().AddComponent<ImageEffects>();
+  effects.overlay = {0, 0, 0, 0.5f};
+  const PixelImage& image = scene.Frame();
+  // Each scene pixel covers a 2 x 2 block of the window; filtering would blend
+  // the box's edges into the blocks beside them.
+  int mixed = 0;
+  for (int y = 0; y + 1 < Height; y += 2)
+    for (int x = 0; x + 1 < Width; x += 2) {
+      Pixel corner = At(image, x, y);
+      for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+        Pixel p = At(image, x + dx, y + dy);
+        if (p.r != corner.r || p.g != corner.g || p.b != corner.b) ++mixed;
+      }
+    }
+  EXPECT_EQ(mixed, 0);
+  EXPECT_LT(At(image, Width / 2, Height / 2).r, 160);  // the overlay darkened the box
+}
+
 TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   OffscreenScene scene(GlApi::Es30);
   REQUIRE_GL(scene);
