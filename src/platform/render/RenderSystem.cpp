@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -88,7 +89,7 @@ struct WeldedMesh {
   size_t vertexCount = 0;
   uint64_t version = 0;
   int64_t lastUsed = 0;
-  std::vector<uint32_t> sources;  // the mesh's vertex behind each welded vertex
+  std::vector<Vertex> vertices;  // the distinct vertices, side by side for the batching loop
   std::vector<uint32_t> indices;
   std::vector<Vector4> planes;  // per triangle: unit front normal, and its dot with a corner
 };
@@ -108,14 +109,14 @@ struct VertexKeyHash {
 };
 
 void Weld(const Mesh& mesh, WeldedMesh& out) {
-  out.sources.clear();
+  out.vertices.clear();
   out.indices.clear();
   out.planes.clear();
   std::unordered_map<VertexKey, uint32_t, VertexKeyHash> seen;
   std::vector<uint32_t> remap(mesh.vertices.size());
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    auto [at, added] = seen.emplace(VertexKey{&mesh.vertices[i]}, static_cast<uint32_t>(out.sources.size()));
-    if (added) out.sources.push_back(static_cast<uint32_t>(i));
+    auto [at, added] = seen.emplace(VertexKey{&mesh.vertices[i]}, static_cast<uint32_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(mesh.vertices[i]);
     remap[i] = at->second;
   }
   size_t whole = mesh.indices.size() / 3 * 3;
@@ -139,6 +140,35 @@ void Weld(const Mesh& mesh, WeldedMesh& out) {
   out.vertexCount = mesh.vertices.size();
   out.version = mesh.version();
 }
+
+// The welded meshes by mesh id, with a small direct-mapped table in front of
+// the hash map: the same few dozen meshes are looked up hundreds of times a frame.
+struct WeldTable {
+  std::unordered_map<uint64_t, WeldedMesh> meshes;
+  int64_t frame = 0;
+  struct Recent {
+    uint64_t id = 0;
+    WeldedMesh* welded = nullptr;
+  };
+  std::array<Recent, 4096> recent{};
+
+  WeldedMesh& Find(const Mesh& mesh) {
+    Recent& r = recent[mesh.id() % recent.size()];
+    if (r.id != mesh.id() || !r.welded) r = {mesh.id(), &meshes[mesh.id()]};
+    WeldedMesh& welded = *r.welded;
+    if (welded.mesh != &mesh || welded.version != mesh.version() || welded.vertexCount != mesh.vertices.size())
+      Weld(mesh, welded);
+    welded.lastUsed = frame;
+    return welded;
+  }
+  // Meshes not drawn for a while are dropped (ids are never reused).
+  void Evict() {
+    if (++frame % 600 != 0) return;
+    recent.fill({});
+    for (auto it = meshes.begin(); it != meshes.end();)
+      it = frame - it->second.lastUsed > 600 ? meshes.erase(it) : std::next(it);
+  }
+};
 
 struct SmallMesh {
   MeshRenderer* renderer;
@@ -194,7 +224,7 @@ constexpr size_t BatchVertexLimit = 65536;
 // front is clearly turned away from the camera are left out (the pass culls
 // back faces anyway), and with them the corners no kept triangle uses.
 void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const std::vector<Bounds>& bounds,
-                      std::unordered_map<uint64_t, WeldedMesh>& welds, int64_t frame, bool cullBackFaces) {
+                      WeldTable& welds, bool cullBackFaces) {
   for (SmallMesh& m : meshes)
     m.distance = m.material->blend == BlendMode::Opaque ? DistanceToBox(pass.position, bounds[m.index])
                                                         : std::numeric_limits<float>::infinity();
@@ -213,10 +243,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
   for (const SmallMesh& m : meshes) {
     MeshRenderer* mr = m.renderer;
     const Mesh& mesh = *mr->mesh;
-    WeldedMesh& welded = welds[mesh.id()];
-    if (welded.mesh != &mesh || welded.version != mesh.version() || welded.vertexCount != mesh.vertices.size())
-      Weld(mesh, welded);
-    welded.lastUsed = frame;
+    WeldedMesh& welded = welds.Find(mesh);
 
     BatchSlot* slot = nullptr;
     for (BatchSlot& s : slots)
@@ -239,7 +266,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
       slots.push_back({m.material, mr->castShadows, at});
       slot = &slots.back();
     }
-    if (vertexRoom[slot->batch] + welded.sources.size() > BatchVertexLimit) {
+    if (vertexRoom[slot->batch] + welded.vertices.size() > BatchVertexLimit) {
       // Full: this drawing state goes on in a new batch, for every material that shares it.
       size_t full = slot->batch;
       pass.batches.push_back({pass.batches[full].material, {}, {}, mr->castShadows, true});
@@ -248,7 +275,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
       for (BatchSlot& s : slots)
         if (s.batch == full) s.batch = pass.batches.size() - 1;
     }
-    vertexRoom[slot->batch] += welded.sources.size();
+    vertexRoom[slot->batch] += welded.vertices.size();
     indexRoom[slot->batch] += welded.indices.size();
     placed.push_back({&welded, slot->batch});
   }
@@ -272,7 +299,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
     if (!rigid) normals = Affine(model.Inverse().Transposed());
     const Color base = m.material->baseColor;
     auto vertex = [&](uint32_t w) {
-      const Vertex& v = mesh.vertices[welded.sources[w]];
+      const Vertex& v = welded.vertices[w];
       Vector3 n = normals.Direction(v.normal);
       if (!rigid) n = n.Normalized();
       batch.vertices.push_back(Vertex{world.Point(v.position), n,
@@ -290,7 +317,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
       const Bounds& box = mesh.bounds();
       float reach = (local - box.center).Magnitude() + box.extents.Magnitude();
       float sliver = 1e-6f * reach * reach;
-      remap.assign(welded.sources.size(), UINT32_MAX);
+      remap.assign(welded.vertices.size(), UINT32_MAX);
       const size_t triangles = welded.planes.size();
       for (size_t t = 0; t < triangles; ++t) {
         const Vector4& p = welded.planes[t];
@@ -306,7 +333,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
         }
       }
     } else {
-      for (uint32_t w = 0; w < welded.sources.size(); ++w) vertex(w);
+      for (uint32_t w = 0; w < welded.vertices.size(); ++w) vertex(w);
       for (uint32_t index : welded.indices) batch.indices.push_back(static_cast<uint16_t>(first + index));
     }
   }
@@ -384,16 +411,7 @@ Vector4 AtlasRect(TexturePattern sprite) {
   return {u + inset, v + inset, u + 0.5f - inset, v + 0.5f - inset};
 }
 
-struct RenderSystem::WeldCache {
-  std::unordered_map<uint64_t, WeldedMesh> meshes;
-  int64_t frame = 0;
-  // Meshes not drawn for a while are dropped (ids are never reused).
-  void Evict() {
-    if (++frame % 600 != 0) return;
-    for (auto it = meshes.begin(); it != meshes.end();)
-      it = frame - it->second.lastUsed > 600 ? meshes.erase(it) : std::next(it);
-  }
-};
+struct RenderSystem::WeldCache : WeldTable {};
 
 RenderSystem::RenderSystem(World& world, PixelSize screen)
     : world_(world), screen_(screen), welds_(std::make_unique<WeldCache>()) {}
@@ -623,7 +641,7 @@ void RenderSystem::ComputeVisibility() {
     if (gl_) {
       // The shadow map draws the first pass's batches from the light: those keep every face.
       bool cullBackFaces = !(shadows && frame.passes.empty());
-      BatchSmallMeshes(pass, smallMeshes, bounds, welds_->meshes, welds_->frame, cullBackFaces);
+      BatchSmallMeshes(pass, smallMeshes, bounds, *welds_, cullBackFaces);
       for (const auto& batch : billboards_) {
         if (!(camera->cullingMask & 1u)) break;
         Vector4 rect = AtlasRect(TexturePattern::Glow);
