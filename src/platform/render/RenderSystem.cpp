@@ -234,7 +234,8 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
   // that the vertices are written once into storage of the right size.
   std::vector<BatchSlot> slots;  // by material: few, so a short list beats a hash map
   struct Placed {
-    WeldedMesh* welded;
+    const SmallMesh* mesh;
+    const WeldedMesh* welded;
     size_t batch;
   };
   std::vector<Placed> placed;
@@ -243,7 +244,8 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
   for (const SmallMesh& m : meshes) {
     MeshRenderer* mr = m.renderer;
     const Mesh& mesh = *mr->mesh;
-    WeldedMesh& welded = welds.Find(mesh);
+    const WeldedMesh& welded = welds.Find(mesh);
+    if (welded.vertices.empty()) continue;  // indices with no vertices: nothing to draw
 
     BatchSlot* slot = nullptr;
     for (BatchSlot& s : slots)
@@ -277,7 +279,7 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
     }
     vertexRoom[slot->batch] += welded.vertices.size();
     indexRoom[slot->batch] += welded.indices.size();
-    placed.push_back({&welded, slot->batch});
+    placed.push_back({&m, &welded, slot->batch});
   }
   for (size_t b = 0; b < pass.batches.size(); ++b) {
     pass.batches[b].vertices.reserve(vertexRoom[b]);
@@ -286,11 +288,11 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
 
   std::vector<uint32_t> remap;  // welded vertex -> batch vertex, for the mesh at hand
   const Vector3 eye = pass.position;
-  for (size_t i = 0; i < meshes.size(); ++i) {
-    const SmallMesh& m = meshes[i];
+  for (const Placed& at : placed) {
+    const SmallMesh& m = *at.mesh;
     const Mesh& mesh = *m.renderer->mesh;
-    const WeldedMesh& welded = *placed[i].welded;
-    VertexBatch& batch = pass.batches[placed[i].batch];
+    const WeldedMesh& welded = *at.welded;
+    VertexBatch& batch = pass.batches[at.batch];
 
     const Matrix4x4& model = m.renderer->transform().localToWorldMatrix();
     const Affine world(model);
@@ -302,9 +304,8 @@ void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const st
       const Vertex& v = welded.vertices[w];
       Vector3 n = normals.Direction(v.normal);
       if (!rigid) n = n.Normalized();
-      batch.vertices.push_back(Vertex{world.Point(v.position), n,
-                              Color{v.color.r * base.r, v.color.g * base.g, v.color.b * base.b, v.color.a * base.a},
-                              v.uv});
+      Color tinted{v.color.r * base.r, v.color.g * base.g, v.color.b * base.b, v.color.a * base.a};
+      batch.vertices.push_back(Vertex{world.Point(v.position), n, tinted, v.uv});
     };
     const auto first = static_cast<uint32_t>(batch.vertices.size());
 

@@ -373,6 +373,16 @@ TEST(RenderOffscreen, BatchedMeshesSendOnlyTheFacesTurnedToTheCamera) {
       EXPECT_TRUE(Near(At(image, static_cast<int>(centre.x), static_cast<int>(centre.y)), Color::Red()));
     }
   }
+  // A hand-made mesh with indices but no vertices adds nothing (and reads nothing).
+  auto broken = std::make_shared<Mesh>();
+  broken->indices = {0, 1, 2};
+  GameObject& odd = scene.world->CreateObject("Broken");
+  odd.transform().SetPosition({0, 0, 4});
+  AddMesh(odd, broken, Flat(Color::Green()));
+  scene.Frame();
+  EXPECT_EQ(scene.renderer->stats().triangles, 12);
+  odd.SetActive(false);
+
   // With shadows the world's batches also draw into the shadow map: every face stays.
   scene.renderer->quality().SetLevelByName("High");
   GameObject& sun = scene.world->CreateObject("Sun");
