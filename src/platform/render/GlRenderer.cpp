@@ -426,7 +426,7 @@ struct GlRenderer::State {
   GLint blitScene = -1;
   GLint compositeScene = -1, compositeHistory = -1, compositeBlur = -1, compositeOverlay = -1;
 
-  GLuint streamVao = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0;
+  GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
   GLuint atlas = 0;
   std::map<TexturePattern, GLuint> textures;
 
@@ -438,6 +438,10 @@ struct GlRenderer::State {
   };
   std::map<uint64_t, CachedMesh> meshes;
   int64_t frame = 0;
+  // The frame's small-mesh batches, each sent once and drawn from there by the
+  // shadow map and the pass: one buffer pair per batch, kept across frames.
+  std::vector<CachedMesh> batchBuffers;
+  std::vector<size_t> firstBatchOfPass;
 
   // The world is drawn into `scene` (optionally through `msaa`) at the render size.
   PixelSize renderSize;
@@ -657,12 +661,39 @@ struct GlRenderer::State {
                  GL_STREAM_DRAW);
   }
 
-  void DrawBatch(const VertexBatch& batch) {
-    Stream(batch.vertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
-                 batch.indices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+  void UploadBatches(const FrameData& frame) {
+    firstBatchOfPass.clear();
+    size_t slot = 0;
+    for (const CameraPass& pass : frame.passes) {
+      firstBatchOfPass.push_back(slot);
+      for (const VertexBatch& batch : pass.batches) {
+        if (slot == batchBuffers.size()) {
+          CachedMesh& b = batchBuffers.emplace_back();
+          glGenVertexArrays(1, &b.vao);
+          glGenBuffers(1, &b.vbo);
+          glGenBuffers(1, &b.ibo);
+          glBindVertexArray(b.vao);
+          glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+          SetupVertexLayout();
+          glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        }
+        CachedMesh& b = batchBuffers[slot++];
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)),
+                     batch.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
+                     batch.indices.data(), GL_STREAM_DRAW);
+        b.count = static_cast<GLsizei>(batch.indices.size());
+      }
+    }
+  }
+
+  void DrawBatch(const FrameData& frame, const CameraPass& pass, const VertexBatch& batch) {
+    size_t slot = firstBatchOfPass[static_cast<size_t>(&pass - frame.passes.data())] +
+                  static_cast<size_t>(&batch - pass.batches.data());
+    glBindVertexArray(batchBuffers[slot].vao);
+    glDrawElements(GL_TRIANGLES, batchBuffers[slot].count, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls;
   }
 
@@ -728,7 +759,7 @@ struct GlRenderer::State {
     Upload(&identity.m[0][0], depthModel);
     for (const VertexBatch& batch : world.batches) {
       if (!batch.castShadows || !batch.material->castsShadows || batch.material->blend != BlendMode::Opaque) continue;
-      DrawBatch(batch);
+      DrawBatch(frame, world, batch);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -805,7 +836,7 @@ struct GlRenderer::State {
         if ((batch.material->blend != BlendMode::Opaque) != (blended == 1)) continue;
         if (!SetMaterial(*batch.material, batch.colorBaked)) continue;
         Upload(&identity.m[0][0], lit.model);
-        DrawBatch(batch);
+        DrawBatch(frame, pass, batch);
         triangles += static_cast<int>(batch.indices.size() / 3);
       }
       for (const MeshDraw& draw : pass.meshes) {
@@ -881,7 +912,6 @@ GlRenderer::GlRenderer(RenderTarget& target) : state_(std::make_unique<State>())
 
   glGenVertexArrays(1, &s.streamVao);
   glGenBuffers(1, &s.streamVbo);
-  glGenBuffers(1, &s.streamIbo);
   glBindVertexArray(s.streamVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
   SetupVertexLayout();
@@ -907,10 +937,14 @@ GlRenderer::~GlRenderer() {
   if (s.atlas) glDeleteTextures(1, &s.atlas);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowMap) glDeleteTextures(1, &s.shadowMap);
+  for (auto& b : s.batchBuffers) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+  }
   glDeleteVertexArrays(1, &s.streamVao);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteBuffers(1, &s.streamVbo);
-  glDeleteBuffers(1, &s.streamIbo);
   for (auto& [key, variant] : s.litVariants)
     if (variant.program) glDeleteProgram(variant.program);
   if (s.nearestSampler) glDeleteSamplers(1, &s.nearestSampler);
@@ -938,6 +972,7 @@ void GlRenderer::Draw(const FrameData& frame, int& drawCalls, int& triangles, bo
   s.EnsureTargets(frame.render, frame.quality.msaa);
   s.SwapSceneTargets();
 
+  s.UploadBatches(frame);
   Matrix4x4 shadowMatrix;
   bool shadows = frame.quality.shadowMapSize > 0 && frame.hasSun && frame.sunShadows && !frame.passes.empty();
   if (shadows) s.DrawShadows(frame, shadowMatrix);

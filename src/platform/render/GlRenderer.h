@@ -28,8 +28,8 @@ struct MeshDraw {
 /// only in their base colour share a batch, the colour then in the vertices.
 struct VertexBatch {
   const Material* material = nullptr;
-  std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;  // three per triangle
+  std::vector<Vertex> vertices;   // at most 65536
+  std::vector<uint16_t> indices;  // three per triangle
   bool castShadows = true;
   bool colorBaked = false;  // the vertices carry the base colour: draw with white
 };

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -81,14 +82,16 @@ const Material& DefaultMaterial() {
 
 // A small mesh with its repeated vertices merged: flat-shaded meshes repeat a
 // corner for every triangle that meets there, and each copy would be moved into
-// world space and lit again every frame.
+// world space and lit again every frame. Each triangle keeps its plane in the
+// mesh's space, so the faces turned away from a camera are left out cheaply.
 struct WeldedMesh {
   const Mesh* mesh = nullptr;  // copies of a mesh share its id, so the cache checks the mesh too
   size_t vertexCount = 0;
   uint64_t version = 0;
   int64_t lastUsed = 0;
-  std::vector<uint32_t> sources;  // the mesh's vertex behind each welded vertex
+  std::vector<Vertex> vertices;  // the distinct vertices, side by side for the batching loop
   std::vector<uint32_t> indices;
+  std::vector<Vector4> planes;  // per triangle: unit front normal, and its dot with a corner
 };
 
 struct VertexKey {
@@ -106,21 +109,66 @@ struct VertexKeyHash {
 };
 
 void Weld(const Mesh& mesh, WeldedMesh& out) {
-  out.sources.clear();
+  out.vertices.clear();
   out.indices.clear();
+  out.planes.clear();
   std::unordered_map<VertexKey, uint32_t, VertexKeyHash> seen;
   std::vector<uint32_t> remap(mesh.vertices.size());
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    auto [at, added] = seen.emplace(VertexKey{&mesh.vertices[i]}, static_cast<uint32_t>(out.sources.size()));
-    if (added) out.sources.push_back(static_cast<uint32_t>(i));
+    auto [at, added] = seen.emplace(VertexKey{&mesh.vertices[i]}, static_cast<uint32_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(mesh.vertices[i]);
     remap[i] = at->second;
   }
-  out.indices.reserve(mesh.indices.size());
-  for (uint32_t index : mesh.indices) out.indices.push_back(index < remap.size() ? remap[index] : 0);
+  size_t whole = mesh.indices.size() / 3 * 3;
+  out.indices.reserve(whole);
+  out.planes.reserve(whole / 3);
+  for (size_t t = 0; t < whole; t += 3) {
+    Vector3 corner[3];
+    for (size_t k = 0; k < 3; ++k) {
+      uint32_t index = mesh.indices[t + k];
+      if (index >= remap.size()) index = 0;
+      out.indices.push_back(remap.empty() ? 0 : remap[index]);
+      corner[k] = remap.empty() ? Vector3{} : mesh.vertices[index].position;
+    }
+    // The winding that faces the viewer (the face normal of Mesh::AddTriangle).
+    Vector3 n = Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]);
+    float length = n.Magnitude();
+    n = length > 0 ? n * (1.0f / length) : Vector3{};
+    out.planes.push_back({n.x, n.y, n.z, Vector3::Dot(n, corner[0])});
+  }
   out.mesh = &mesh;
   out.vertexCount = mesh.vertices.size();
   out.version = mesh.version();
 }
+
+// The welded meshes by mesh id, with a small direct-mapped table in front of
+// the hash map: the same few dozen meshes are looked up hundreds of times a frame.
+struct WeldTable {
+  std::unordered_map<uint64_t, WeldedMesh> meshes;
+  int64_t frame = 0;
+  struct Recent {
+    uint64_t id = 0;
+    WeldedMesh* welded = nullptr;
+  };
+  std::array<Recent, 4096> recent{};
+
+  WeldedMesh& Find(const Mesh& mesh) {
+    Recent& r = recent[mesh.id() % recent.size()];
+    if (r.id != mesh.id() || !r.welded) r = {mesh.id(), &meshes[mesh.id()]};
+    WeldedMesh& welded = *r.welded;
+    if (welded.mesh != &mesh || welded.version != mesh.version() || welded.vertexCount != mesh.vertices.size())
+      Weld(mesh, welded);
+    welded.lastUsed = frame;
+    return welded;
+  }
+  // Meshes not drawn for a while are dropped (ids are never reused).
+  void Evict() {
+    if (++frame % 600 != 0) return;
+    recent.fill({});
+    for (auto it = meshes.begin(); it != meshes.end();)
+      it = frame - it->second.lastUsed > 600 ? meshes.erase(it) : std::next(it);
+  }
+};
 
 struct SmallMesh {
   MeshRenderer* renderer;
@@ -136,60 +184,159 @@ bool SameDrawingState(const Material& a, const Material& b) {
          a.emissive.b == b.emissive.b;
 }
 
+// The rows of a world matrix as plain floats, for the batching loop.
+struct Affine {
+  float r[3][4];
+  explicit Affine(const Matrix4x4& m) {
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) r[row][col] = m.m[col][row];
+  }
+  Vector3 Point(Vector3 p) const {
+    return {r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z + r[0][3],
+            r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z + r[1][3],
+            r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z + r[2][3]};
+  }
+  Vector3 Direction(Vector3 d) const {
+    return {r[0][0] * d.x + r[0][1] * d.y + r[0][2] * d.z, r[1][0] * d.x + r[1][1] * d.y + r[1][2] * d.z,
+            r[2][0] * d.x + r[2][1] * d.y + r[2][2] * d.z};
+  }
+  float Determinant() const {
+    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+  }
+};
+
+// Where a batch of one drawing state collects its meshes; a new batch starts
+// when 16-bit indices would not reach its vertices.
+struct BatchSlot {
+  const Material* material;
+  bool castShadows;
+  size_t batch;
+};
+
+constexpr size_t BatchVertexLimit = 65536;
+
 // Moves the small meshes into world space, one batch per drawing state: the
 // base colour goes into the vertices, so the parts of every zombie kind share a
 // few batches. Opaque meshes go in near to far, so that the depth test spares
 // the shading of what the near ones hide (a crowd in front of the camera);
-// blended ones keep their scene order.
+// blended ones keep their scene order. With `cullBackFaces`, triangles whose
+// front is clearly turned away from the camera are left out (the pass culls
+// back faces anyway), and with them the corners no kept triangle uses.
 void BatchSmallMeshes(CameraPass& pass, std::vector<SmallMesh>& meshes, const std::vector<Bounds>& bounds,
-                      std::unordered_map<uint64_t, WeldedMesh>& welds, int64_t frame) {
+                      WeldTable& welds, bool cullBackFaces) {
   for (SmallMesh& m : meshes)
     m.distance = m.material->blend == BlendMode::Opaque ? DistanceToBox(pass.position, bounds[m.index])
                                                         : std::numeric_limits<float>::infinity();
   std::stable_sort(meshes.begin(), meshes.end(),
                    [](const SmallMesh& a, const SmallMesh& b) { return a.distance < b.distance; });
-  std::unordered_map<const Material*, size_t> batchOf[2];  // by castShadows
+  // First the batch of every mesh and the room each batch needs at most, so
+  // that the vertices are written once into storage of the right size.
+  std::vector<BatchSlot> slots;  // by material: few, so a short list beats a hash map
+  struct Placed {
+    const SmallMesh* mesh;
+    const WeldedMesh* welded;
+    size_t batch;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(meshes.size());
+  std::vector<size_t> vertexRoom, indexRoom;
   for (const SmallMesh& m : meshes) {
     MeshRenderer* mr = m.renderer;
-    auto& known = batchOf[mr->castShadows ? 1 : 0];
-    auto found = known.find(m.material);
-    size_t at = 0;
-    if (found != known.end()) {
-      at = found->second;
-    } else {
-      at = pass.batches.size();
-      for (size_t b = 0; b < pass.batches.size(); ++b)
+    const Mesh& mesh = *mr->mesh;
+    const WeldedMesh& welded = welds.Find(mesh);
+    if (welded.vertices.empty()) continue;  // indices with no vertices: nothing to draw
+
+    BatchSlot* slot = nullptr;
+    for (BatchSlot& s : slots)
+      if (s.material == m.material && s.castShadows == mr->castShadows) {
+        slot = &s;
+        break;
+      }
+    if (!slot) {
+      size_t at = pass.batches.size();
+      for (size_t b = pass.batches.size(); b-- > 0;)  // the last batch of a state is the one with room
         if (pass.batches[b].castShadows == mr->castShadows && SameDrawingState(*pass.batches[b].material, *m.material)) {
           at = b;
           break;
         }
-      if (at == pass.batches.size()) pass.batches.push_back({m.material, {}, {}, mr->castShadows, true});
-      known.emplace(m.material, at);
+      if (at == pass.batches.size()) {
+        pass.batches.push_back({m.material, {}, {}, mr->castShadows, true});
+        vertexRoom.push_back(0);
+        indexRoom.push_back(0);
+      }
+      slots.push_back({m.material, mr->castShadows, at});
+      slot = &slots.back();
     }
-    VertexBatch& batch = pass.batches[at];
-    const Mesh& mesh = *mr->mesh;
-    WeldedMesh& welded = welds[mesh.id()];
-    if (welded.mesh != &mesh || welded.version != mesh.version() || welded.vertexCount != mesh.vertices.size())
-      Weld(mesh, welded);
-    welded.lastUsed = frame;
-    const Matrix4x4& model = mr->transform().localToWorldMatrix();
+    if (vertexRoom[slot->batch] + welded.vertices.size() > BatchVertexLimit) {
+      // Full: this drawing state goes on in a new batch, for every material that shares it.
+      size_t full = slot->batch;
+      pass.batches.push_back({pass.batches[full].material, {}, {}, mr->castShadows, true});
+      vertexRoom.push_back(0);
+      indexRoom.push_back(0);
+      for (BatchSlot& s : slots)
+        if (s.batch == full) s.batch = pass.batches.size() - 1;
+    }
+    vertexRoom[slot->batch] += welded.vertices.size();
+    indexRoom[slot->batch] += welded.indices.size();
+    placed.push_back({&m, &welded, slot->batch});
+  }
+  for (size_t b = 0; b < pass.batches.size(); ++b) {
+    pass.batches[b].vertices.reserve(vertexRoom[b]);
+    pass.batches[b].indices.reserve(indexRoom[b]);
+  }
+
+  std::vector<uint32_t> remap;  // welded vertex -> batch vertex, for the mesh at hand
+  const Vector3 eye = pass.position;
+  for (const Placed& at : placed) {
+    const SmallMesh& m = *at.mesh;
+    const Mesh& mesh = *m.renderer->mesh;
+    const WeldedMesh& welded = *at.welded;
+    VertexBatch& batch = pass.batches[at.batch];
+
+    const Matrix4x4& model = m.renderer->transform().localToWorldMatrix();
+    const Affine world(model);
+    const bool rigid = IsRigid(model);
+    Affine normals = world;
+    if (!rigid) normals = Affine(model.Inverse().Transposed());
     const Color base = m.material->baseColor;
-    auto tint = [&](const Color& c) { return Color{c.r * base.r, c.g * base.g, c.b * base.b, c.a * base.a}; };
-    auto first = static_cast<uint32_t>(batch.vertices.size());
-    if (IsRigid(model)) {
-      for (uint32_t source : welded.sources) {
-        const Vertex& v = mesh.vertices[source];
-        batch.vertices.push_back({model.MultiplyPoint3x4(v.position), model.MultiplyVector(v.normal), tint(v.color), v.uv});
+    auto vertex = [&](uint32_t w) {
+      const Vertex& v = welded.vertices[w];
+      Vector3 n = normals.Direction(v.normal);
+      if (!rigid) n = n.Normalized();
+      Color tinted{v.color.r * base.r, v.color.g * base.g, v.color.b * base.b, v.color.a * base.a};
+      batch.vertices.push_back(Vertex{world.Point(v.position), n, tinted, v.uv});
+    };
+    const auto first = static_cast<uint32_t>(batch.vertices.size());
+
+    // A mirroring matrix turns the winding over; such meshes keep all their faces.
+    if (cullBackFaces && world.Determinant() > 0) {
+      Vector3 local = model.Inverse().MultiplyPoint3x4(eye);
+      // A face is left out when the eye lies behind its plane by more than a
+      // sliver of the view (1/1000 of its farthest distance from the mesh):
+      // the rasteriser culls it too.
+      const Bounds& box = mesh.bounds();
+      float reach = (local - box.center).Magnitude() + box.extents.Magnitude();
+      float sliver = 1e-6f * reach * reach;
+      remap.assign(welded.vertices.size(), UINT32_MAX);
+      const size_t triangles = welded.planes.size();
+      for (size_t t = 0; t < triangles; ++t) {
+        const Vector4& p = welded.planes[t];
+        float side = p.x * local.x + p.y * local.y + p.z * local.z - p.w;
+        if (side < 0 && side * side > sliver) continue;
+        for (size_t k = 0; k < 3; ++k) {
+          uint32_t w = welded.indices[t * 3 + k];
+          if (remap[w] == UINT32_MAX) {
+            remap[w] = static_cast<uint32_t>(batch.vertices.size());
+            vertex(w);
+          }
+          batch.indices.push_back(static_cast<uint16_t>(remap[w]));
+        }
       }
     } else {
-      Matrix4x4 normalMatrix = model.Inverse().Transposed();
-      for (uint32_t source : welded.sources) {
-        const Vertex& v = mesh.vertices[source];
-        batch.vertices.push_back({model.MultiplyPoint3x4(v.position), normalMatrix.MultiplyVector(v.normal).Normalized(),
-                                  tint(v.color), v.uv});
-      }
+      for (uint32_t w = 0; w < welded.vertices.size(); ++w) vertex(w);
+      for (uint32_t index : welded.indices) batch.indices.push_back(static_cast<uint16_t>(first + index));
     }
-    for (uint32_t index : welded.indices) batch.indices.push_back(first + index);
   }
 }
 
@@ -265,16 +412,7 @@ Vector4 AtlasRect(TexturePattern sprite) {
   return {u + inset, v + inset, u + 0.5f - inset, v + 0.5f - inset};
 }
 
-struct RenderSystem::WeldCache {
-  std::unordered_map<uint64_t, WeldedMesh> meshes;
-  int64_t frame = 0;
-  // Meshes not drawn for a while are dropped (ids are never reused).
-  void Evict() {
-    if (++frame % 600 != 0) return;
-    for (auto it = meshes.begin(); it != meshes.end();)
-      it = frame - it->second.lastUsed > 600 ? meshes.erase(it) : std::next(it);
-  }
-};
+struct RenderSystem::WeldCache : WeldTable {};
 
 RenderSystem::RenderSystem(World& world, PixelSize screen)
     : world_(world), screen_(screen), welds_(std::make_unique<WeldCache>()) {}
@@ -362,6 +500,33 @@ void RenderSystem::ComputeVisibility() {
   frame.ambient = settings_.ambient;
   frame.fogColor = settings_.fogColor;
   frame.fog = settings_.fog;
+
+  // Lights: the first directional light, and the point lights nearest the main view (none headless).
+  if (gl_) {
+    Vector3 focus = cameras.empty() ? Vector3::Zero() : cameras.front()->transform().position();
+    if (Camera* main = Camera::main()) focus = main->transform().position();
+    frame.shadowFocus = focus;
+    std::vector<std::pair<float, PointLightData>> points;
+    for (Light* light : world_.FindObjectsOfType<Light>()) {
+      Vector3 color{light->color.r * light->intensity, light->color.g * light->intensity,
+                    light->color.b * light->intensity};
+      if (light->type == LightType::Directional) {
+        if (frame.hasSun) continue;
+        frame.hasSun = true;
+        frame.sunDirection = light->transform().forward();
+        frame.sunColor = color;
+        frame.sunShadows = light->shadows;
+      } else if (light->range > 0) {
+        Vector3 p = light->transform().position();
+        points.push_back({Vector3::Distance(p, focus) - light->range, {p, light->range, color}});
+      }
+    }
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t maxLights = static_cast<size_t>(Mathf::Clamp(frame.quality.maxPointLights, 0, 8));
+    for (size_t i = 0; i < points.size() && i < maxLights; ++i) frame.pointLights.push_back(points[i].second);
+  }
+
+  const bool shadows = frame.quality.shadowMapSize > 0 && frame.hasSun && frame.sunShadows;
 
   std::vector<Bounds> bounds(renderers.size());
   for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
@@ -475,7 +640,9 @@ void RenderSystem::ComputeVisibility() {
     }
 
     if (gl_) {
-      BatchSmallMeshes(pass, smallMeshes, bounds, welds_->meshes, welds_->frame);
+      // The shadow map draws the first pass's batches from the light: those keep every face.
+      bool cullBackFaces = !(shadows && frame.passes.empty());
+      BatchSmallMeshes(pass, smallMeshes, bounds, *welds_, cullBackFaces);
       for (const auto& batch : billboards_) {
         if (!(camera->cullingMask & 1u)) break;
         Vector4 rect = AtlasRect(TexturePattern::Glow);
@@ -506,29 +673,6 @@ void RenderSystem::ComputeVisibility() {
   }
   if (!gl_) return;
   welds_->Evict();
-
-  // Lights: the first directional light, and the point lights nearest the main view.
-  Vector3 focus = cameras.empty() ? Vector3::Zero() : cameras.front()->transform().position();
-  if (Camera* main = Camera::main()) focus = main->transform().position();
-  frame.shadowFocus = focus;
-  std::vector<std::pair<float, PointLightData>> points;
-  for (Light* light : world_.FindObjectsOfType<Light>()) {
-    Vector3 color{light->color.r * light->intensity, light->color.g * light->intensity,
-                  light->color.b * light->intensity};
-    if (light->type == LightType::Directional) {
-      if (frame.hasSun) continue;
-      frame.hasSun = true;
-      frame.sunDirection = light->transform().forward();
-      frame.sunColor = color;
-      frame.sunShadows = light->shadows;
-    } else if (light->range > 0) {
-      Vector3 p = light->transform().position();
-      points.push_back({Vector3::Distance(p, focus) - light->range, {p, light->range, color}});
-    }
-  }
-  std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t maxLights = static_cast<size_t>(Mathf::Clamp(frame.quality.maxPointLights, 0, 8));
-  for (size_t i = 0; i < points.size() && i < maxLights; ++i) frame.pointLights.push_back(points[i].second);
 
   for (Camera* camera : cameras)
     if (auto* effects = camera->GetComponent<ImageEffects>(); effects && effects->enabled()) {

@@ -398,6 +398,93 @@ TEST(RenderOffscreen, MaterialsDifferingInColourShareADrawAndKeepTheirColours) {
   EXPECT_TRUE(Near(At(image, 3, 3), Background));
 }
 
+// Batched meshes hand the driver only the faces turned towards the camera (the
+// pass culls the others anyway); a mirrored mesh, whose winding turns over,
+// and the batches a shadow map draws from the light keep every face.
+TEST(RenderOffscreen, BatchedMeshesSendOnlyTheFacesTurnedToTheCamera) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.renderer->quality().SetLevelByName("Medium");
+  MeshRenderer& box = scene.AddBox("Box", {0, 0, 6}, Color::Red());
+  struct Case {
+    Quaternion rotation;
+    Vector3 scale;
+    int triangles;
+  };
+  const Case cases[] = {
+      {Quaternion::Identity(), {1, 1, 1}, 2},               // the near face only
+      {Quaternion::Euler(0, 45, 0), {1, 1, 1}, 4},          // two faces
+      {Quaternion::Euler(30, 45, 0), {1, 1, 1}, 6},         // three faces
+      {Quaternion::Euler(30, 45, 0), {1, 2, 0.5f}, 6},      // scaled, still three
+      {Quaternion::Identity(), {-1, 1, 1}, 12},             // mirrored: all kept
+  };
+  for (const Case& c : cases) {
+    box.transform().SetRotation(c.rotation);
+    box.transform().SetLocalScale(c.scale);
+    const PixelImage& image = scene.Frame();
+    EXPECT_EQ(scene.renderer->stats().triangles, c.triangles) << c.scale.x;
+    if (c.scale.x > 0) {
+      Vector3 centre = scene.Screen({0, 0, 6});
+      EXPECT_TRUE(Near(At(image, static_cast<int>(centre.x), static_cast<int>(centre.y)), Color::Red()));
+    }
+  }
+  // A hand-made mesh with indices but no vertices adds nothing (and reads nothing).
+  auto broken = std::make_shared<Mesh>();
+  broken->indices = {0, 1, 2};
+  GameObject& odd = scene.world->CreateObject("Broken");
+  odd.transform().SetPosition({0, 0, 4});
+  AddMesh(odd, broken, Flat(Color::Green()));
+  scene.Frame();
+  EXPECT_EQ(scene.renderer->stats().triangles, 12);
+  odd.SetActive(false);
+
+  // With shadows the world's batches also draw into the shadow map: every face stays.
+  scene.renderer->quality().SetLevelByName("High");
+  GameObject& sun = scene.world->CreateObject("Sun");
+  sun.AddComponent<Light>().type = LightType::Directional;
+  box.transform().SetRotation(Quaternion::Identity());
+  box.transform().SetLocalScale({1, 1, 1});
+  scene.Frame();
+  EXPECT_EQ(scene.renderer->stats().triangles, 12);
+}
+
+// A batch holds at most 65536 vertices (16-bit indices): more small meshes of
+// one drawing state go on in a further batch, and the far ones still show.
+TEST(RenderOffscreen, ManySmallMeshesOfOneMaterialSplitIntoBatchesThatDrawRight) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  scene.renderer->quality().SetLevelByName("Medium");
+  // 200 separate triangles facing the camera in a 6 x 3 m sheet: 600 vertices, none shared.
+  auto mesh = std::make_shared<Mesh>();
+  for (int i = 0; i < 200; ++i) {
+    float x = -3.0f + (i % 20) * 0.3f, y = -1.5f + (i / 20) * 0.3f;
+    mesh->AddTriangle({x, y, 0}, {x, y + 0.28f, 0}, {x + 0.28f, y + 0.28f, 0});
+  }
+  mesh->RecalculateBounds();
+  ASSERT_EQ(mesh->vertices.size(), 600u);
+  // 119 green sheets stacked on the left, and a farther red one on the right
+  // that differs only in colour: the last in the batches, past 65536 vertices.
+  auto green = Flat(Color::Green());
+  auto red = Flat(Color::Red());
+  const int sheets = 120;
+  for (int i = 0; i < sheets; ++i) {
+    GameObject& o = scene.world->CreateObject("Sheet");
+    bool last = i == sheets - 1;
+    o.transform().SetPosition(last ? Vector3{4, 0, 10} : Vector3{-4, 0, 6 + 0.001f * i});
+    AddMesh(o, mesh, last ? red : green);
+  }
+  const PixelImage& image = scene.Frame();
+  EXPECT_EQ(scene.renderer->stats().triangles, sheets * 200);
+  EXPECT_EQ(scene.renderer->stats().drawCalls, 2 + 1) << "two batches and the upscale";
+  auto shows = [&](Vector3 at, Color color) {
+    Vector3 p = scene.Screen(at);
+    return Near(At(image, static_cast<int>(p.x), static_cast<int>(p.y)), color, 12);
+  };
+  // Inside a triangle in the middle of each sheet.
+  EXPECT_TRUE(shows({-4 + 0.07f, 0.2f, 6}, Color::Green()));
+  EXPECT_TRUE(shows({4 + 0.07f, 0.2f, 10}, Color::Red()));
+}
+
 TEST(RenderOffscreen, SyntheticSceneRunsCleanOnEveryPresetAndReportsItsFigures) {
   for (GlApi api : {GlApi::Core33, GlApi::Es30}) {
     OffscreenScene scene(api);
