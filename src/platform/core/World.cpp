@@ -174,7 +174,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
   }
   object.activeInHierarchy_ =
       !object.isTemplate_ && object.activeSelf_ && (!parent || parent->activeInHierarchy_);
-  StructureChanged(&object);
+  StructureChanged(&object, true);
   return object;
 }
 
@@ -541,7 +541,7 @@ bool World::IsLeaving(const GameObject* object) const {
   return object->IsMarked() || (attachedUnderMarked_ && Leaving(object));
 }
 
-void World::StructureChanged(GameObject* object) {
+void World::StructureChanged(GameObject* object, bool made) {
   orderDirty_ = true;
   ++structureVersion_;
   if (orderNeedsWalk_) return;
@@ -554,7 +554,7 @@ void World::StructureChanged(GameObject* object) {
   while (top->parent_) top = top->parent_;
   const GameObject* root = &top->gameObject();
   if (std::find(appendedRoots_.begin(), appendedRoots_.end(), root) != appendedRoots_.end()) return;
-  if (root == object && !roots_.empty() && roots_.back() == object) {
+  if (made && root == object && !roots_.empty() && roots_.back() == object) {
     appendedRoots_.push_back(object);
     return;
   }

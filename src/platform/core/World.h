@@ -217,10 +217,10 @@ class World {
   void AssignSceneOrder() const;
   bool IsLeaving(const GameObject* object) const;
   void NoteAttached(const GameObject* parent);
-  // `object`: the object made or given a component. Objects made at the scene's
-  // root, and what is added inside them, only append to the scene order; any
-  // other change (or none named) asks for a whole walk at the next rebuild.
-  void StructureChanged(GameObject* object = nullptr);
+  // `object`: the object made (`made`) or given a component. Objects made at the
+  // scene's root, and what is added inside them, only append to the scene order;
+  // any other change (or none named) asks for a whole walk at the next rebuild.
+  void StructureChanged(GameObject* object = nullptr, bool made = false);
 
   GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
   void Reparent(GameObject& object, GameObject* newParent);

@@ -540,6 +540,7 @@ TEST_F(WorldTest, PassesAndFindsFollowTheSceneOrderAcrossItsChanges) {
         world.Instantiate(prefab);
       },
       [&] { add(*old[0]); },                                   // a component on an old object
+      [&] { add(*world.roots().back()); },                     // and on the last root, made before
       [&] { add(world.CreateObject("Middle", old[3])); },      // an object in the middle
       [&] { old[0]->transform().SetParent(&old[3]->transform()); },  // a move
       [&] {  // made, found, then freed within one frame
