@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <numeric>
 
+#include "enemies/DamageManager.h"
 #include "platform/console/Console.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace app {
 
@@ -22,7 +26,41 @@ double Rank(const std::vector<double>& sorted, double share) {
   return sorted[std::clamp<size_t>(rank, 1, n) - 1];
 }
 
+// FNV-1a over raw bytes: equal only when every bit is equal.
+void Mix(uint64_t& hash, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+}
+
 }  // namespace
+
+std::string DescribeSceneState(platform::World& world) {
+  uint64_t placement = 1469598103934665603ull, health = placement;
+  size_t objects = 0, active = 0;
+  world.VisitScene([&](platform::GameObject& o) {
+    const platform::Transform& t = o.transform();
+    const platform::Vector3 p = t.position();
+    const platform::Quaternion q = t.rotation();
+    const bool on = o.activeInHierarchy();
+    Mix(placement, o.name().data(), o.name().size());
+    Mix(placement, &on, sizeof on);
+    Mix(placement, &p, sizeof p);
+    Mix(placement, &q, sizeof q);
+    ++objects;
+    active += on ? 1 : 0;
+    return true;
+  });
+  size_t damageables = 0;
+  for (game::DamageManager* d : world.FindObjectsOfTypeIncludingInactive<game::DamageManager>()) {
+    Mix(health, &d->currentHP, sizeof d->currentHP);
+    ++damageables;
+  }
+  char line[200];
+  std::snprintf(line, sizeof line, "frame %lld: %zu objects (%zu active), placement %016llx, %zu healths %016llx",
+                static_cast<long long>(world.clock().frameCount), objects, active,
+                static_cast<unsigned long long>(placement), damageables, static_cast<unsigned long long>(health));
+  return line;
+}
 
 std::string DescribeFrameCosts(std::vector<double> ms) {
   if (ms.empty()) return "0 frames";
@@ -50,6 +88,12 @@ void RegisterFrameCostCommand(platform::Console& console) {
                        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                      }
                      return platform::CommandResult::Ok("bench-frames: " + DescribeFrameCosts(std::move(ms)));
+                   });
+  console.Register("bench-digest", "", "prints a digest of every object's world placement and every health",
+                   [&console](const platform::Console::Args&) {
+                     platform::World* world = console.host().world;
+                     if (!world) return platform::CommandResult::Error("no world");
+                     return platform::CommandResult::Ok("bench-digest: " + DescribeSceneState(*world));
                    });
 }
 

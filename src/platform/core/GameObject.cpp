@@ -28,7 +28,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& added = *component;
   added.gameObject_ = this;
   components_.push_back(std::move(component));
-  world_->StructureChanged();
+  world_->StructureChanged(this);
   if (!isTemplate_) world_->IndexComponent(added);
   if (isTemplate_ || !activeInHierarchy_ || world_->buildDepth_ > 0) return;
   added.created_ = true;

@@ -8,11 +8,11 @@ namespace platform {
 
 namespace detail {
 
+const HandleSlot* handleSlots = nullptr;
+uint32_t handleSlotCount = 0;
+
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = HandleSlot;
 
 struct HandleTable {
   std::vector<Slot> slots{1};  // slot 0 stays empty: the null handle
@@ -36,6 +36,8 @@ Handle AllocateHandle(Object* object) {
   } else {
     index = static_cast<uint32_t>(table.slots.size());
     table.slots.emplace_back();
+    handleSlots = table.slots.data();
+    handleSlotCount = static_cast<uint32_t>(table.slots.size());
   }
   table.slots[index].object = object;
   return {index, table.slots[index].generation};
@@ -50,13 +52,6 @@ void ReleaseHandle(Handle handle) {
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;
   table.freeSlots.push_back(handle.index);
-}
-
-Object* ResolveHandle(Handle handle) {
-  HandleTable& table = Table();
-  if (handle.index == 0 || handle.index >= table.slots.size()) return nullptr;
-  const Slot& slot = table.slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
 void NoteRefCopy(Handle* handle) { static_cast<CloneContext*>(activeCloneContext)->Note(handle); }

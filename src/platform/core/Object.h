@@ -25,7 +25,19 @@ struct Handle {
 namespace detail {
 Handle AllocateHandle(Object* object);
 void ReleaseHandle(Handle handle);
-Object* ResolveHandle(Handle handle);
+// The handle table's slots, read inline: every Ref is resolved through them
+// (many thousand times a frame). Updated whenever the table grows.
+struct HandleSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+extern const HandleSlot* handleSlots;
+extern uint32_t handleSlotCount;
+inline Object* ResolveHandle(Handle handle) {
+  if (handle.index == 0 || handle.index >= handleSlotCount) return nullptr;
+  const HandleSlot& slot = handleSlots[handle.index];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
 // While a template tree is copied, every Ref copied or assigned is noted so that
 // references into the template can be pointed at the copy afterwards.
 extern void* activeCloneContext;

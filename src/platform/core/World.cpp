@@ -144,6 +144,11 @@ void World::Clear() {
   roots_.clear();
   templates_.clear();
   ordered_.clear();
+  appendedRoots_.clear();
+  orderNeedsWalk_ = true;
+  nextOrdered_.clear();
+  nextOrderedAt_[0] = nextOrderedAt_[1] = 0;
+  attachedUnderMarked_ = false;
   orderDirty_ = true;
   for (PhaseList& phase : phases_) phase.list.clear();
   typeIndex_.clear();
@@ -158,6 +163,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
   ++objectCount_;
   object.isTemplate_ = isTemplate;
   if (parent) {
+    NoteAttached(parent);
     object.isTemplate_ = parent->isTemplate_;
     object.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&object.transform_);
@@ -168,7 +174,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
   }
   object.activeInHierarchy_ =
       !object.isTemplate_ && object.activeSelf_ && (!parent || parent->activeInHierarchy_);
-  StructureChanged();
+  StructureChanged(&object, true);
   return object;
 }
 
@@ -203,6 +209,7 @@ GameObject* World::CopyTree(const GameObject& original, GameObject* parent, Clon
     copy.components_.push_back(std::move(clone));
     if (!isTemplate) IndexComponent(added);
   }
+  if (!original.components_.empty()) StructureChanged(&copy);  // the orders walked so far lack them
   for (Transform* child : original.transform_.children_) {
     if (child->gameObject().IsMarked()) continue;
     CopyTree(child->gameObject(), &copy, context, isTemplate);
@@ -256,6 +263,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     list.erase(std::remove(list.begin(), list.end(), &object), list.end());
   }
   if (newParent) {
+    NoteAttached(newParent);
     t.parent_ = &newParent->transform_;
     newParent->transform_.children_.push_back(&t);
   } else {
@@ -431,6 +439,14 @@ void World::FreeMarked() {
   // Callbacks during freeing may destroy more; a few rounds settle it.
   for (int round = 0; round < 16 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
     PurgeMarkedFromIndex();
+    // What is freed leaves ordered_ first, so that the next rebuild can start
+    // from it (roots made since its build may be freed too: that takes a walk).
+    if (!appendedRoots_.empty()) {
+      appendedRoots_.clear();
+      orderNeedsWalk_ = true;
+    }
+    if (!orderNeedsWalk_)
+      std::erase_if(ordered_, [this](const Component* c) { return c->IsMarked() || IsLeaving(c->gameObject_); });
     std::vector<Component*> components;
     components.swap(markedComponents_);
     for (Component* c : components) {
@@ -455,6 +471,8 @@ void World::FreeMarked() {
       if (GameObject* o = ref.Get()) FreeTree(o);
     orderDirty_ = true;
   }
+  // Every marked object went with its tree: nothing is under a marked one now.
+  if (marked_.empty()) attachedUnderMarked_ = false;
 }
 
 void World::KeepAcrossLoads(GameObject& object) {
@@ -498,7 +516,73 @@ bool Leaving(const GameObject* object) {
     if (t->gameObject().IsMarked()) return true;
   return false;
 }
+
+// The scene's objects in scene order (as VisitScene), marked ones and their
+// subtrees left out, without a call through std::function per object.
+template <class Visit>
+void WalkScene(const std::vector<GameObject*>& roots, std::vector<GameObject*>& stack, Visit&& visit) {
+  stack.clear();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->IsMarked()) continue;
+    visit(*o);
+    const auto& children = o->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
 }  // namespace
+
+// Marking marks a whole subtree, so an unmarked object is under a marked one
+// only when it was put there after the marking; until then, the object's own
+// flag answers without the walk up.
+bool World::IsLeaving(const GameObject* object) const {
+  return object->IsMarked() || (attachedUnderMarked_ && Leaving(object));
+}
+
+void World::StructureChanged(GameObject* object, bool made) {
+  orderDirty_ = true;
+  ++structureVersion_;
+  if (orderNeedsWalk_) return;
+  if (!object) {
+    orderNeedsWalk_ = true;
+    return;
+  }
+  if (object->isTemplate_) return;  // templates are not in the scene order
+  const Transform* top = &object->transform_;
+  while (top->parent_) top = top->parent_;
+  const GameObject* root = &top->gameObject();
+  if (std::find(appendedRoots_.begin(), appendedRoots_.end(), root) != appendedRoots_.end()) return;
+  if (made && root == object && !roots_.empty() && roots_.back() == object) {
+    appendedRoots_.push_back(object);
+    return;
+  }
+  orderNeedsWalk_ = true;
+}
+
+// The components in scene order (a walk would give them), numbered: from
+// ordered_ less what was marked, then the roots made since, when nothing else changed.
+void World::BuildOrder(std::vector<Component*>& out) const {
+  out.clear();
+  auto add = [&out](GameObject& o) {
+    for (auto& c : o.components_)
+      if (!c->IsMarked()) out.push_back(c.get());
+  };
+  if (orderNeedsWalk_) {
+    WalkScene(roots_, walkStack_, add);
+  } else {
+    out.reserve(ordered_.size());
+    for (Component* c : ordered_)
+      if (!c->IsMarked() && !IsLeaving(c->gameObject_)) out.push_back(c);
+    WalkScene(appendedRoots_, walkStack_, add);
+  }
+  for (size_t i = 0; i < out.size(); ++i) out[i]->sceneOrder_ = static_cast<uint32_t>(i);
+}
+
+void World::NoteAttached(const GameObject* parent) {
+  if (parent && !attachedUnderMarked_ && Leaving(parent)) attachedUnderMarked_ = true;
+}
 
 size_t World::RegisterTypeSlot(TypeTest test) {
   TypeSlotTests().push_back(test);
@@ -526,18 +610,17 @@ void World::IndexComponent(Component& component) const {
 
 void World::PurgeMarkedFromIndex() const {
   for (TypeIndex& index : typeIndex_)
-    if (std::erase_if(index.members, [](const Component* c) { return c->IsMarked() || Leaving(c->gameObject_); }))
+    if (std::erase_if(index.members, [this](const Component* c) { return c->IsMarked() || IsLeaving(c->gameObject_); }))
       ++indexChanges_;
 }
 
 void World::AssignSceneOrder() const {
   if (sceneOrderVersion_ == structureVersion_) return;
-  uint32_t next = 0;
-  VisitScene([&](GameObject& o) {
-    for (auto& c : o.components_)
-      if (!c->IsMarked()) c->sceneOrder_ = next++;
-    return true;
-  });
+  // The walk gives the list the next rebuild of ordered_ would make, with the
+  // same numbers; that rebuild takes it while nothing was made or marked since.
+  BuildOrder(nextOrdered_);
+  nextOrderedAt_[0] = structureVersion_;
+  nextOrderedAt_[1] = markVersion_;
   sceneOrderVersion_ = structureVersion_;
 }
 
@@ -804,15 +887,15 @@ size_t World::NewSystemSlot() {
 
 const std::vector<Component*>& World::OrderedComponents() {
   if (orderDirty_) {
-    ordered_.clear();
-    VisitScene([&](GameObject& o) {
-      for (auto& c : o.components_)
-        if (!c->IsMarked()) {
-          c->sceneOrder_ = static_cast<uint32_t>(ordered_.size());
-          ordered_.push_back(c.get());
-        }
-      return true;
-    });
+    if (nextOrderedAt_[0] == structureVersion_ && nextOrderedAt_[1] == markVersion_) {
+      ordered_.swap(nextOrdered_);  // walked by AssignSceneOrder since the last change
+    } else {
+      BuildOrder(nextOrdered_);
+      ordered_.swap(nextOrdered_);
+    }
+    nextOrderedAt_[0] = nextOrderedAt_[1] = 0;
+    appendedRoots_.clear();
+    orderNeedsWalk_ = false;
     orderDirty_ = false;
     ++orderedBuild_;
     sceneOrderVersion_ = structureVersion_;
@@ -824,11 +907,21 @@ template <class Keep>
 World::PhaseList& World::RefreshPhase(PhaseList& phase, Keep keep) {
   const std::vector<Component*>& all = OrderedComponents();
   if (phase.builtFrom != orderedBuild_ || phase.activity != activityVersion_) {
-    phase.list.clear();
-    for (size_t i = 0; i < all.size(); ++i) {
-      Component* c = all[i];
-      if (keep(*c) && c->enabled_ && c->gameObject_->activeInHierarchy_) phase.list.push_back({c, i});
+    // The enabled components on active objects, filtered once for every pass
+    // refreshed at the same versions (most objects of a scene are inactive pools).
+    PhaseList& live = phases_[LivePhase];
+    if (live.builtFrom != orderedBuild_ || live.activity != activityVersion_) {
+      live.list.clear();
+      for (size_t i = 0; i < all.size(); ++i) {
+        Component* c = all[i];
+        if (c->enabled_ && c->gameObject_->activeInHierarchy_) live.list.push_back({c, i});
+      }
+      live.builtFrom = orderedBuild_;
+      live.activity = activityVersion_;
     }
+    phase.list.clear();
+    for (const PhaseEntry& entry : live.list)
+      if (keep(*entry.component)) phase.list.push_back(entry);
     phase.builtFrom = orderedBuild_;
     phase.activity = activityVersion_;
   }

@@ -215,10 +215,12 @@ class World {
   void IndexComponent(Component& component) const;
   void PurgeMarkedFromIndex() const;
   void AssignSceneOrder() const;
-  void StructureChanged() {
-    orderDirty_ = true;
-    ++structureVersion_;
-  }
+  bool IsLeaving(const GameObject* object) const;
+  void NoteAttached(const GameObject* parent);
+  // `object`: the object made (`made`) or given a component. Objects made at the
+  // scene's root, and what is added inside them, only append to the scene order;
+  // any other change (or none named) asks for a whole walk at the next rebuild.
+  void StructureChanged(GameObject* object = nullptr, bool made = false);
 
   GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
   void Reparent(GameObject& object, GameObject* newParent);
@@ -251,7 +253,8 @@ class World {
     uint64_t activity = 0;   // activityVersion_ it was filtered at
     std::vector<PhaseEntry> list;
   };
-  enum Phase { FixedPhase, UpdatePhase, LateUpdatePhase, GuiPhase, StartPhase, PhaseCount };
+  // LivePhase: every enabled component on an active object, the others' source.
+  enum Phase { FixedPhase, UpdatePhase, LateUpdatePhase, GuiPhase, StartPhase, LivePhase, PhaseCount };
   template <class Keep> PhaseList& RefreshPhase(PhaseList& phase, Keep keep);
   void CallPhase(void (Component::*hook)(), bool Component::*skip, PhaseList& phase);
   void StartPending();
@@ -275,6 +278,16 @@ class World {
   PhaseList phases_[PhaseCount];
   uint64_t structureVersion_ = 1;
   mutable uint64_t sceneOrderVersion_ = 0;  // structure version the components' order keys are of
+  // ordered_ as walked by AssignSceneOrder, and the structure and mark versions it holds for.
+  mutable std::vector<Component*> nextOrdered_;
+  mutable uint64_t nextOrderedAt_[2] = {0, 0};
+  mutable std::vector<GameObject*> walkStack_;
+  bool attachedUnderMarked_ = false;
+  // What changed since ordered_ was built: new scene roots in creation order, or
+  // something else that needs a whole walk.
+  std::vector<GameObject*> appendedRoots_;
+  bool orderNeedsWalk_ = true;
+  void BuildOrder(std::vector<Component*>& out) const;  // an object was put under a marked one since the last frees
   struct TypeIndex {
     bool built = false;
     uint64_t sortedVersion = 0;

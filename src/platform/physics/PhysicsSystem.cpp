@@ -81,12 +81,21 @@ struct ColliderEntry : Owner {
   BodyEntry* body = nullptr;                   // the body it moves with, if registered
   uint64_t version = 0;                        // transform version last handed to Bullet
   std::array<float, 23> signature{};            // shape values last built, to notice edits
+  // The object's world scale and the transform version it was read at: a scale
+  // changes only with the version, so an unmoved collider skips the walk up.
+  uint64_t scaleVersion = 0;
+  Vector3 scale;
 };
 
 // The values a collider's Bullet shape is built from (a mesh by its sizes and end vertices).
-std::array<float, 23> ShapeSignature(const Collider& collider) {
+std::array<float, 23> ShapeSignature(const Collider& collider, ColliderEntry& entry) {
   ColliderShape s = collider.shape();
-  Vector3 scale = collider.transform().lossyScale();
+  const uint64_t version = collider.transform().version();
+  if (version != entry.scaleVersion) {
+    entry.scale = collider.transform().lossyScale();
+    entry.scaleVersion = version;
+  }
+  const Vector3 scale = entry.scale;
   std::array<float, 23> out{float(int(s.kind)), s.size.x, s.size.y, s.size.z, s.radius, s.height, float(s.direction),
                             scale.x, scale.y, scale.z, collider.isTrigger ? 1.0f : 0.0f, s.convex ? 1.0f : 0.0f,
                             s.center.x, s.center.y, s.center.z};
@@ -210,6 +219,8 @@ struct PhysicsSystem::Impl {
   uint32_t collisionMatrix[32];
   uint32_t nextId = 1;
   std::unordered_map<uint32_t, std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<ColliderEntry*> colliderList;  // see ColliderList
+  bool colliderListStale = true;
   std::unordered_map<uint32_t, std::unique_ptr<BodyEntry>> bodies;
   // The bodies parents first (by depth, then id), kept until a body comes or goes.
   std::vector<BodyEntry*> writeOrder;
@@ -248,6 +259,7 @@ struct PhysicsSystem::Impl {
     for (auto& [id, collider] : colliders)
       if (collider->object) world.removeCollisionObject(collider->object.get());
     colliders.clear();
+    colliderListStale = true;
     bodies.clear();
     writeOrder.clear();
     writeOrderStale = true;
@@ -297,7 +309,7 @@ struct PhysicsSystem::Impl {
   // convex shape (meshes on dynamic bodies).
   void BuildShape(ColliderEntry& entry, const Collider& collider, bool hull) {
     ColliderShape s = collider.shape();
-    entry.signature = ShapeSignature(collider);
+    entry.signature = ShapeSignature(collider, entry);
     Vector3 scale = collider.transform().lossyScale();
     Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     entry.kind = s.kind;
@@ -705,10 +717,10 @@ struct PhysicsSystem::Impl {
     // Shapes edited since they were built (fields written after AddComponent, or
     // from the console) are rebuilt.
     std::vector<Collider*> edited;
-    for (auto& [id, entry] : colliders)
-      if (Collider* c = entry->ref.Get(); c && ShapeSignature(*c) != entry->signature) edited.push_back(c);
+    for (ColliderEntry* entry : ColliderList())
+      if (Collider* c = entry->ref.Get(); c && ShapeSignature(*c, *entry) != entry->signature) edited.push_back(c);
     for (Collider* c : edited) system->Refresh(*c);
-    for (auto& [id, entry] : colliders) {
+    for (ColliderEntry* entry : ColliderList()) {
       Collider* c = entry->ref.Get();
       if (!c || !entry->object) continue;
       int layer = c->gameObject().layer();
@@ -775,6 +787,17 @@ struct PhysicsSystem::Impl {
     }
   }
 
+  // The colliders in the table's order, kept until one comes or goes: the
+  // per-step loops walk a packed list instead of the table's nodes.
+  const std::vector<ColliderEntry*>& ColliderList() {
+    if (colliderListStale) {
+      colliderList.clear();
+      for (auto& [id, entry] : colliders) colliderList.push_back(entry.get());
+      colliderListStale = false;
+    }
+    return colliderList;
+  }
+
   void SortBodies() {
     if (!bodyListsStale) return;
     bodiesIn.clear();
@@ -836,7 +859,7 @@ struct PhysicsSystem::Impl {
       body->version = rb->transform().version();
     }
     // Triggers and characters under a moved body follow at once.
-    for (auto& [id, entry] : colliders) {
+    for (ColliderEntry* entry : ColliderList()) {
       if (!entry->object || !entry->body) continue;
       if (Collider* c = entry->ref.Get(); c && c->transform().version() != entry->version) {
         entry->object->setWorldTransform(ShapeTransform(*c, entry->character));
@@ -1099,6 +1122,7 @@ void PhysicsSystem::Add(Collider& collider) {
   entry->layer = collider.gameObject().layer();
   ColliderEntry& e = *entry;
   m.colliders[e.id] = std::move(entry);
+  m.colliderListStale = true;
   collider.physicsHandle = e.id;
   m.Attach(e, m.RegisteredBodyOf(collider));
 }
@@ -1114,6 +1138,7 @@ void PhysicsSystem::Remove(Collider& collider) {
   // Exits go out while the entry still resolves both sides.
   m.ExitPairsOf(id);
   m.colliders.erase(id);
+  m.colliderListStale = true;
 }
 
 void PhysicsSystem::Refresh(Collider& collider) {

@@ -481,3 +481,78 @@ TEST_F(WorldTest, ASystemAddedAfterALookUpIsFound) {
   world.AddSystem(std::make_unique<StepSystem>());
   EXPECT_EQ(world.GetSystem<StepSystem>(), system) << "the first one added";
 }
+
+// The frame's passes and the finds by type follow the scene order however it
+// changed since the last frame: roots made (and filled) at the end, objects
+// and components freed, objects and components added in the middle, a move.
+TEST_F(WorldTest, PassesAndFindsFollowTheSceneOrderAcrossItsChanges) {
+  int next = 0;
+  auto add = [&](GameObject& o) -> Recorder& {
+    Recorder& r = o.AddComponent<Recorder>();
+    r.label = std::to_string(next++);
+    return r;
+  };
+  auto sceneOrder = [&] {
+    std::vector<std::string> out;
+    world.VisitScene([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return true;
+      for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<Recorder*>(c.get()); r && !r->IsMarked()) out.push_back(r->label);
+      return true;
+    });
+    return out;
+  };
+  auto updates = [&] {
+    lines.clear();
+    Frame(0.01);
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+      if (line.ends_with(".Update")) out.push_back(line.substr(0, line.size() - 7));
+    return out;
+  };
+  auto found = [&] {
+    std::vector<std::string> out;
+    for (Recorder* r : world.FindObjectsOfType<Recorder>()) out.push_back(r->label);
+    return out;
+  };
+  GameObject& prefab = world.CreateTemplate("Shot");
+  prefab.AddComponent<Recorder>().label = "shot";
+  std::vector<GameObject*> old;
+  for (int i = 0; i < 4; ++i) {
+    old.push_back(&world.CreateObject("Old"));
+    add(*old.back());
+    add(world.CreateObject("OldChild", old.back()));
+  }
+  EXPECT_EQ(updates(), sceneOrder());
+
+  const std::vector<std::function<void()>> changes = {
+      [&] {  // roots made at the end, one filled after another came
+        GameObject& a = world.Instantiate(prefab);
+        GameObject& b = world.CreateObject("New");
+        add(b);
+        add(world.CreateObject("NewChild", &a));
+        add(a);
+      },
+      [&] {  // freed: an old object, a new one, a component, while a root is made
+        world.Destroy(*old[1]);
+        world.Destroy(*world.roots().back());
+        world.Destroy(*old[2]->GetComponent<Recorder>());
+        world.Instantiate(prefab);
+      },
+      [&] { add(*old[0]); },                                   // a component on an old object
+      [&] { add(*world.roots().back()); },                     // and on the last root, made before
+      [&] { add(world.CreateObject("Middle", old[3])); },      // an object in the middle
+      [&] { old[0]->transform().SetParent(&old[3]->transform()); },  // a move
+      [&] {  // made, found, then freed within one frame
+        GameObject& c = world.Instantiate(prefab);
+        EXPECT_EQ(found(), sceneOrder());
+        world.Destroy(c);
+      },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    EXPECT_EQ(found(), sceneOrder()) << "change " << i;
+    EXPECT_EQ(updates(), sceneOrder()) << "change " << i;
+    EXPECT_EQ(updates(), sceneOrder()) << "the frame after change " << i;
+  }
+}
