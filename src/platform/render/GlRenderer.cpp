@@ -303,18 +303,50 @@ void SetupVertexLayout() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
+// The next smaller level of a mipmap chain: each pixel the mean of the 2 x 2
+// pixels it covers (the last row or column repeated on odd sizes).
+PixelImage HalfSize(const PixelImage& image) {
+  PixelImage half{std::max(1, image.width / 2), std::max(1, image.height / 2), {}};
+  half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
+  auto at = [&](int x, int y, int c) {
+    x = std::min(x, image.width - 1);
+    y = std::min(y, image.height - 1);
+    return static_cast<int>(image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + c]);
+  };
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+        half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+  return half;
+}
+
+// The mipmap levels are made here and uploaded, not made by glGenerateMipmap:
+// Mesa's software renderer makes them by drawing into the texture, and a texture
+// made that way during a frame made every later frame's first draw sampling it
+// wait until the rasteriser had finished all frames in flight (6 ms a frame).
 GLuint MakeTexture(const PixelImage& image, bool repeat, bool mipmaps) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                image.pixels.data());
+  int levels = 1;
+  if (mipmaps) {
+    PixelImage level = image;
+    while (level.width > 1 || level.height > 1) {
+      level = HalfSize(level);
+      glTexImage2D(GL_TEXTURE_2D, levels++, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.pixels.data());
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   return texture;
 }
 

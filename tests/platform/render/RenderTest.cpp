@@ -246,6 +246,27 @@ TEST(RenderOffscreen, AnOverlayKeepsTheBlockyPixelsOfThePreset) {
   EXPECT_LT(At(image, Width / 2, Height / 2).r, 160);  // the overlay darkened the box
 }
 
+TEST(RenderOffscreen, AFarTexturedWallShowsTheMeanColourOfItsTexture) {
+  OffscreenScene scene(GlApi::Core33);
+  REQUIRE_GL(scene);
+  auto brick = Material::Make("Brick", Color::White(), TexturePattern::Brick);
+  brick->lit = false;
+  brick->textureScale = 8;  // many repeats of the pattern in a few pixels: the small levels
+  GameObject& wall = scene.world->CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 60});
+  AddMesh(wall, MeshBuilder::Box({12, 12, 1}), brick);
+  PixelImage texture = GenerateTexture(TexturePattern::Brick, 128);
+  double mean[3] = {0, 0, 0};
+  for (size_t i = 0; i < texture.pixels.size(); i += 4)
+    for (int c = 0; c < 3; ++c) mean[c] += texture.pixels[i + c];
+  for (double& m : mean) m /= static_cast<double>(texture.pixels.size() / 4);
+  Pixel p = At(scene.Frame(), Width / 2, Height / 2);
+  // A texture without its smaller levels would sample black here.
+  EXPECT_NEAR(p.r, mean[0], 24);
+  EXPECT_NEAR(p.g, mean[1], 24);
+  EXPECT_NEAR(p.b, mean[2], 24);
+}
+
 TEST(RenderOffscreen, InterfaceTexturesShowTheImageTheRightWayUp) {
   OffscreenScene scene(GlApi::Es30);
   REQUIRE_GL(scene);
