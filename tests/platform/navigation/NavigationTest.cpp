@@ -52,6 +52,19 @@ struct NavigationTest : ::testing::Test {
     Solid("WallRight", {gapHigh + rightWidth / 2, 1.5f, 0}, {rightWidth, 3, 0.2f});
   }
 
+  // A window in that wall: sill 0.9 m, opening 1.2 x 1.2 m, lintel up to 3 m,
+  // and the crossing through it (before the navmesh is built).
+  NavMeshLink& WallWithWindow() {
+    WallWithGap(-0.6f, 0.6f);
+    Solid("Sill", {0, 0.45f, 0}, {1.2f, 0.9f, 0.2f});
+    Solid("Lintel", {0, 2.55f, 0}, {1.2f, 0.9f, 0.2f});
+    GameObject& window = world.CreateObject("Window", level);
+    NavMeshLink& link = window.AddComponent<NavMeshLink>();
+    link.startPoint = {0, 0, -0.7f};
+    link.endPoint = {0, 0, 0.7f};
+    return link;
+  }
+
   NavMeshAgent& Agent(const std::string& name, Vector3 position) {
     GameObject& o = world.CreateObject(name);
     o.transform().SetPosition(position);
@@ -154,14 +167,7 @@ TEST_F(NavigationTest, AgentsSentThroughOneOpeningDoNotMerge) {
 }
 
 TEST_F(NavigationTest, AgentsReachARoomThroughAWindowOpening) {
-  // A wall with a window: sill 0.9 m, opening 1.2 x 1.2 m, lintel up to 3 m.
-  WallWithGap(-0.6f, 0.6f);
-  Solid("Sill", {0, 0.45f, 0}, {1.2f, 0.9f, 0.2f});
-  Solid("Lintel", {0, 2.55f, 0}, {1.2f, 0.9f, 0.2f});
-  GameObject& window = world.CreateObject("Window", level);
-  NavMeshLink& link = window.AddComponent<NavMeshLink>();
-  link.startPoint = {0, 0, -0.7f};
-  link.endPoint = {0, 0, 0.7f};
+  NavMeshLink& link = WallWithWindow();
   ASSERT_TRUE(NavMesh::Build());
   EXPECT_GT(NavMesh::PathLength({3, 0, -4}, {3, 0, 4}), 8.0f);
 
@@ -189,13 +195,7 @@ TEST_F(NavigationTest, AgentsReachARoomThroughAWindowOpening) {
 TEST_F(NavigationTest, AnAgentHeldAtAWindowClimbsThroughOnceLetGo) {
   // A zombie held at no speed by a window's crossing (hammering its planks),
   // its path through it, walks on when its speed comes back.
-  WallWithGap(-0.6f, 0.6f);
-  Solid("Sill", {0, 0.45f, 0}, {1.2f, 0.9f, 0.2f});
-  Solid("Lintel", {0, 2.55f, 0}, {1.2f, 0.9f, 0.2f});
-  GameObject& window = world.CreateObject("Window", level);
-  NavMeshLink& link = window.AddComponent<NavMeshLink>();
-  link.startPoint = {0, 0, -0.7f};
-  link.endPoint = {0, 0, 0.7f};
+  WallWithWindow();
   ASSERT_TRUE(NavMesh::Build());
   NavMeshAgent& held = Agent("Held", {0.3f, 0, -1.0f});
   ASSERT_TRUE(held.SetDestination({0, 0, 4}));
