@@ -71,6 +71,16 @@ struct PhysicsTest : ::testing::Test {
     rb.useGravity = gravity;
     return o;
   }
+
+  // A ragdoll bone while its owner lives: kinematic, its box of the given size off.
+  GameObject& ShapelessBone(Vector3 position, float size) {
+    GameObject& o = world.CreateObject("Bone");
+    o.transform().SetPosition(position);
+    o.AddComponent<Rigidbody>().isKinematic = true;
+    o.AddComponent<BoxCollider>().size = {size, size, size};
+    o.GetComponent<BoxCollider>()->SetEnabled(false);
+    return o;
+  }
 };
 
 TEST_F(PhysicsTest, RayHitsNearestColliderAndMasksAreLiteralBits) {
@@ -415,13 +425,9 @@ TEST_F(PhysicsTest, HingeJointKeepsALimbAttachedWhileItFalls) {
 // by the animation. Let go, it starts from where its transform is now.
 TEST_F(PhysicsTest, ABodyWithoutShapesThatMovedIsLetGoFromWhereItIsNow) {
   Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
-  GameObject& bone = world.CreateObject("Bone");
-  bone.transform().SetPosition({0, 2, 0});
-  Rigidbody& body = bone.AddComponent<Rigidbody>();
-  body.isKinematic = true;
-  BoxCollider& box = bone.AddComponent<BoxCollider>();
-  box.size = {0.4f, 0.4f, 0.4f};
-  box.SetEnabled(false);
+  GameObject& bone = ShapelessBone({0, 2, 0}, 0.4f);
+  Rigidbody& body = *bone.GetComponent<Rigidbody>();
+  BoxCollider& box = *bone.GetComponent<BoxCollider>();
   for (int i = 1; i <= 20; ++i) {
     bone.transform().SetPosition({0.5f * float(i), 2, 0});
     Step();
@@ -443,13 +449,9 @@ TEST_F(PhysicsTest, ABodyWithoutShapesThatMovedIsLetGoFromWhereItIsNow) {
 // The same bone on a joint: its joint takes hold where the bone is when it is
 // let go, not where it was made, so the limb does not spring back to that pose.
 TEST_F(PhysicsTest, AJointedBodyWithoutShapesIsHeldFromWhereItIsLetGo) {
-  GameObject& bone = world.CreateObject("Bone");
-  bone.transform().SetPosition({0, 2, 0});
-  Rigidbody& body = bone.AddComponent<Rigidbody>();
-  body.isKinematic = true;
-  BoxCollider& box = bone.AddComponent<BoxCollider>();
-  box.size = {0.2f, 0.2f, 0.2f};
-  box.SetEnabled(false);
+  GameObject& bone = ShapelessBone({0, 2, 0}, 0.2f);
+  Rigidbody& body = *bone.GetComponent<Rigidbody>();
+  BoxCollider& box = *bone.GetComponent<BoxCollider>();
   bone.AddComponent<ConeTwistJoint>().anchor = {0, 1, 0};
   Step(5);
   bone.transform().SetPosition({3, 2, 0});
