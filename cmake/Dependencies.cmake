@@ -12,11 +12,21 @@ find_package(nlohmann_json 3 REQUIRED)
 # Audio: OpenAL Soft, seen only by src/platform/audio/OpenAlBackend.cpp.
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
+# The tests and benchmarks are built where their libraries are installed
+# (scripts/install-deps test); playing needs neither.
 if(SKORRIN_TESTS)
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(STATUS "GoogleTest not found: the tests are not built")
+    set(SKORRIN_TESTS OFF)
+  endif()
 endif()
 if(SKORRIN_BENCH)
-  find_package(benchmark REQUIRED)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: the benchmarks are not built")
+    set(SKORRIN_BENCH OFF)
+  endif()
 endif()
 
 # Interface text: fontconfig finds the fonts; stb_truetype (header only) rasterises them.
@@ -43,3 +53,8 @@ find_library(STB_LIBRARY stb REQUIRED)
 add_library(skorrin_stb INTERFACE)
 target_include_directories(skorrin_stb INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(skorrin_stb INTERFACE ${STB_LIBRARY})
+# --- diagnostics (src/platform/diagnostics) -----------------------------------
+# Crash traces with function names: backward-cpp reading the binary through libdw.
+# Without them the trace falls back to the C library's own.
+pkg_check_modules(LIBDW IMPORTED_TARGET libdw)
+find_path(BACKWARD_INCLUDE_DIR backward.hpp)

@@ -24,6 +24,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.headless = true;
     } else if (flag == "--help" || flag == "-h") {
       line.help = true;
+    } else if (flag == "--version") {
+      line.version = true;
     } else if (flag == "--dt") {
       if (!value(text)) return result;
       auto dt = platform::ParseDouble(text);
@@ -112,7 +114,12 @@ std::string UsageText() {
          "  --startup-timings           starts the game, prints when the menu is ready, clicks Start,\n"
          "                              prints when the first game frame is drawn and ends\n"
          "  --autoplay N                short for --headless -c \"load MenuScene; autoplay N\"\n"
+         "  --version                   prints the version and ends\n"
          "  --help                      this text\n"
+         "The log goes to standard error and to skorrin.log (the last three runs are kept beside it as\n"
+         "skorrin.1.log ...) in the data directory when one is given, else in $XDG_STATE_HOME/skorrin\n"
+         "(~/.local/state/skorrin); log_level below chooses how much. A crash writes its stack trace\n"
+         "to both.\n"
          "Exit codes: 0 every command succeeded, 1 a command failed or an expectation did not hold, 2 bad usage.\n";
 }
 

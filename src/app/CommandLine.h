@@ -11,6 +11,7 @@ namespace app {
 struct CommandLine {
   bool headless = false;
   bool help = false;
+  bool version = false;
   double frameSeconds = 1.0 / 60.0;  // --dt
   std::optional<uint64_t> seed;
   std::string dataDir;

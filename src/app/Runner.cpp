@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "content/AppIcon.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/diagnostics/LogDirectory.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefStore.h"
@@ -39,6 +41,7 @@ namespace app {
 namespace {
 
 constexpr const char* StoreFileName = "prefs.sqlite";
+constexpr const char* LogFileName = "skorrin.log";
 
 // When the process started, for --exit-after-first-frame (set before main).
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
@@ -239,6 +242,10 @@ int Run(const CommandLine& line) {
     std::cout << UsageText() << settings.HelpText() << '\n';
     return 0;
   }
+  if (line.version) {
+    std::cout << "skorrin " << SKORRIN_VERSION << '\n';
+    return 0;
+  }
 
   std::filesystem::path dataDir = platform::Settings::ResolveDataDirectory(line.dataDir, line.settings);
   if (dataDir.empty()) {
@@ -254,6 +261,12 @@ int Run(const CommandLine& line) {
     for (const auto& e : settingErrors) std::cerr << "skorrin: --set " << e << '\n';
     return 2;
   }
+  if (auto level = platform::Log::LevelFromName(settings.Get("log_level"))) platform::Log::SetMinimumLevel(*level);
+  const bool dataDirGiven = platform::Settings::DataDirectoryGiven(line.dataDir, line.settings);
+  if (const auto logDir = platform::PrepareLogDirectory(dataDirGiven ? dataDir : std::filesystem::path()); logDir.empty())
+    platform::Log::Warn("no directory for the log file; logging to standard error only");
+  else if (std::string error = platform::Log::OpenFile(logDir / LogFileName); !error.empty())
+    platform::Log::Warn(error, "; logging to standard error only");
 
   platform::PrefStore& store = platform::PrefStore::Current();
   store.Open(dataDir / StoreFileName);
@@ -270,6 +283,7 @@ int Run(const CommandLine& line) {
       std::cerr << "skorrin: " << error << " (try --headless)\n";
       return 1;
     }
+    window->SetIcon(content::DrawAppIcon(64));
   }
 
   platform::World world;
@@ -330,6 +344,7 @@ int Run(const CommandLine& line) {
   }
   store.Flush();
   store.Close();
+  platform::Log::CloseFile();
   return code;
 }
 

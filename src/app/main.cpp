@@ -5,8 +5,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "platform/diagnostics/CrashHandler.h"
 
 int main(int argc, char** argv) {
+  platform::InstallCrashHandler();
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseCommandLine(args);
   if (!parsed.error.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
@@ -36,13 +37,37 @@ void Translate::ResetForTest() {
   current_ = nullptr;
 }
 
+namespace {
+// A letter of each language whose script needs a font beyond the Latin and
+// Cyrillic one, with the language's English name.
+struct ScriptNeed {
+  std::string_view code, name;
+  char32_t sample;
+};
+constexpr ScriptNeed ScriptNeeds[] = {{MultiLanguages::Korean, "Korean", U'\uAC8C'},    // 게
+                                      {MultiLanguages::Japanese, "Japanese", U'\u3042'},  // あ
+                                      {MultiLanguages::Chinese, "Chinese", U'\u5F00'}};   // 开
+
+// Without a font for the language's script every text would be a box: this run
+// shows English instead and says why. The stored choice stays.
+void FallBackWithoutFont() {
+  for (const ScriptNeed& need : ScriptNeeds) {
+    if (need.code != MultiLanguages::Language || platform::FontAtlas::Shared().HasGlyph(need.sample)) continue;
+    platform::Log::Warn("no font for ", need.name, " text is installed (fonts-droid-fallback, fonts-nanum): ",
+                        "the game starts in English");
+    MultiLanguages::Language = std::string(MultiLanguages::English);
+  }
+}
+}  // namespace
+
 void Translate::InitializeLanguage() {
   if (platform::Prefs::Exists(PrefKeys::Language)) {
     MultiLanguages::SetLanguage(platform::Prefs::GetInt(PrefKeys::Language));
-    return;
+  } else {
+    MultiLanguages::Language = std::string(MultiLanguages::Chinese);
+    platform::Prefs::SetInt(PrefKeys::Language, MultiLanguages::GetLanguage());
   }
-  MultiLanguages::Language = std::string(MultiLanguages::Chinese);
-  platform::Prefs::SetInt(PrefKeys::Language, MultiLanguages::GetLanguage());
+  FallBackWithoutFont();
 }
 
 bool Translate::Bind(std::initializer_list<std::pair<std::string_view, TextKey>> bindings) {

@@ -1,8 +1,11 @@
 #pragma once
-// The engine's debug log: plain lines on standard error, kept in a small ring
-// for the in-game console. Nothing in the game depends on what is logged.
+// The engine's debug log: plain lines on standard error and in the log file,
+// kept in a small ring for the in-game console. Nothing in the game depends on
+// what is logged.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +26,19 @@ template <class... Args> void Error(const Args&... args) { Write(Level::Error, C
 /// True the first time `key` is seen in this process: `if (Log::Once("x")) Log::Warn(...)`.
 bool Once(std::string_view key);
 
-/// Lines below this level are dropped (default: Info; SKORRIN_LOG=debug lowers it).
+/// Lines below this level are dropped (default: Info; the log_level setting chooses).
 void SetMinimumLevel(Level level);
+/// "debug", "info", "warning" or "error"; nullopt for anything else.
+std::optional<Level> LevelFromName(std::string_view name);
+
+/// Also writes every line to `file`, which is started anew; the logs of earlier
+/// runs are kept beside it as NAME.1.log ... NAME.<keep>.log (oldest dropped). A
+/// run writes at most `maxBytes` into it, then one line saying so. Returns an error
+/// text when the file cannot be opened (lines still go to standard error).
+std::string OpenFile(const std::filesystem::path& file, int keep = 3, size_t maxBytes = 4u << 20);
+void CloseFile();
+/// The open log file's descriptor, or -1: the crash handler writes to it directly.
+int FileDescriptor();
 
 /// An extra receiver of every line (tests, the in-game console). Empty removes it.
 void SetSink(std::function<void(Level, std::string_view)> sink);

@@ -115,6 +115,15 @@ void Window::SetFullscreen(bool fullscreen) {
     Log::Warn("window: cannot switch fullscreen: ", SDL_GetError());
 }
 
+void Window::SetIcon(const PixelImage& image) {
+  if (image.width <= 0 || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(static_cast<SDL_Window*>(window_), surface);
+  SDL_FreeSurface(surface);
+}
+
 PixelSize Window::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);

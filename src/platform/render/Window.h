@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/Material.h"
 #include "platform/render/RenderTarget.h"
 
 namespace platform {
@@ -46,6 +47,8 @@ class Window final : public RenderTarget {
   void SetEventListener(std::function<void(const void* sdlEvent)> listener) { listener_ = std::move(listener); }
 
   void SetFullscreen(bool fullscreen);
+  /// The window's icon, an RGBA image with rows from the top.
+  void SetIcon(const PixelImage& image);
   bool fullscreen() const { return fullscreen_; }
   bool offscreen() const { return offscreen_; }
   bool quitRequested() const { return quit_; }

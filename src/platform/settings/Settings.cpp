@@ -179,6 +179,16 @@ fs::path Settings::ResolveDataDirectory(std::string_view dataDirFlag, const std:
   return DataDirectory::Resolve(chosen ? fs::path(*chosen) : fs::path());
 }
 
+bool Settings::DataDirectoryGiven(std::string_view dataDirFlag, const std::vector<std::string>& setEntries) {
+  if (!dataDirFlag.empty()) return true;
+  for (const std::string& entry : setEntries) {
+    const std::optional<NameValue> assignment = SplitAssignment(entry);
+    if (assignment && assignment->name == DataDirName && !assignment->value.empty()) return true;
+  }
+  const char* env = std::getenv(EnvironmentName(DataDirName).c_str());
+  return env && *env;
+}
+
 void Settings::DeclareGameSettings(Settings& settings) {
   settings.Declare({.name = "content_server",
                     .defaultValue = "",
@@ -193,6 +203,10 @@ void Settings::DeclareGameSettings(Settings& settings) {
                     .description = "Where the store and the game's files live (also --data-dir); empty: "
                                    "$XDG_DATA_HOME/skorrin or ~/.local/share/skorrin.",
                     .fromFile = false});
+  settings.Declare({.name = "log_level",
+                    .defaultValue = "info",
+                    .description = "The least important lines the log keeps (standard error and the log file).",
+                    .allowed = {"debug", "info", "warning", "error"}});
   settings.Declare({.name = "quality",
                     .defaultValue = "",
                     .description = "Quality preset name, applied at the first start only; empty: the engine's "

@@ -74,7 +74,10 @@ class Settings {
   static std::filesystem::path ResolveDataDirectory(std::string_view dataDirFlag,
                                                     const std::vector<std::string>& setEntries);
 
-  /// Declares content_server, network, data_dir and quality.
+  /// True when the data directory was chosen (steps 1-3 above), not the default.
+  static bool DataDirectoryGiven(std::string_view dataDirFlag, const std::vector<std::string>& setEntries);
+
+  /// Declares content_server, network, data_dir, log_level and quality.
   static void DeclareGameSettings(Settings& settings);
   /// The process-wide settings, with the game's settings declared.
   static Settings& Current();
