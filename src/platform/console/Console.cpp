@@ -314,6 +314,36 @@ std::optional<std::string> Console::ReadField(std::string_view path, std::string
   return t.value.type->Format(t.value.pointer);
 }
 
+CommandResult Console::Expect(const Args& condition) {
+  auto it = expectations_.find(condition[0]);
+  if (it == expectations_.end()) return CommandResult::Error("cannot expect " + condition[0]);
+  return it->second.handler(Args(condition.begin() + 1, condition.end()));
+}
+
+std::optional<double> Console::ParseTimeout(std::string_view word) {
+  if (word.size() < 2 || word.back() != 's') return std::nullopt;
+  auto seconds = ParseDouble(word.substr(0, word.size() - 1));
+  if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 1e7) return std::nullopt;
+  return seconds;
+}
+
+CommandResult Console::RunUntil(const Args& condition, double limitSeconds) {
+  if (expectations_.find(condition[0]) == expectations_.end())
+    return CommandResult::Error("cannot expect " + condition[0]);
+  if (host_.frameTicks <= 0) return CommandResult::Error("no frame time");
+  const int64_t limitFrames = (Time::SecondsToTicks(limitSeconds) + host_.frameTicks - 1) / host_.frameTicks;
+  CommandResult check = Expect(condition);
+  for (int64_t frame = 0; !check.ok && frame < limitFrames && !quitRequested_; ++frame) {
+    // An error (a malformed condition, a missing object) is not worth waiting on,
+    // unless the object may yet appear.
+    if (StartsWith(check.text, "error: ") && condition[0] != "get") return check;
+    if (host_.runFrames) host_.runFrames(1);
+    check = Expect(condition);
+  }
+  if (check.ok) return check;
+  return CommandResult{false, check.text + " (waited " + FormatDouble(limitSeconds) + " s)"};
+}
+
 // --- the foundation commands -------------------------------------------------------------
 
 void Console::RegisterFoundationCommands() {
@@ -526,6 +556,41 @@ void Console::RegisterFoundationCommands() {
     if (got.empty()) got = "none";
     return got == a[0] ? CommandResult::Ok() : CommandResult::Fail(a[0], got);
   });
+
+  // Scripts wait for what they mean, not for a number of seconds tuned to one
+  // spawn order: `until pref CurrentWave == 2 120s`.
+  Register("until", "WHAT ... [SECONDSs]",
+           "runs frames until an expect condition holds; fails after the limit (default 60 s of frame time)",
+           [this](const Args& a) {
+             Args condition = a;
+             double limit = 60;
+             if (auto timeout = condition.empty() ? std::nullopt : ParseTimeout(condition.back())) {
+               limit = *timeout;
+               condition.pop_back();
+             }
+             if (condition.empty()) return CommandResult::Error("usage: until WHAT ... [SECONDSs]");
+             return RunUntil(condition, limit);
+           });
+
+  // `repeat 30 "try aim_at nearest-zombie head; fire 0.2" until pref CurrentWave == 2`
+  Register("repeat", "N \"COMMANDS\" [until WHAT ...]",
+           "runs COMMANDS up to N times, or until an expect condition holds after a round",
+           [this](const Args& a) {
+             auto rounds = a.size() >= 2 ? ParseInt(a[0]) : std::nullopt;
+             const bool bounded = a.size() == 2 || (a.size() > 3 && a[2] == "until");
+             if (!rounds || *rounds < 0 || *rounds > 1000000 || !bounded)
+               return CommandResult::Error("usage: repeat N \"COMMANDS\" [until WHAT ...]");
+             const Args condition(a.begin() + std::min<size_t>(a.size(), 3), a.end());
+             for (int64_t round = 0; round < *rounds && !quitRequested_; ++round) {
+               if (!condition.empty() && Expect(condition).ok) return CommandResult::Ok();
+               if (!Execute(a[1], print_ ? *print_ : std::function<void(const std::string&)>{}))
+                 return CommandResult::Error("repeat: round " + std::to_string(round + 1) + " failed");
+             }
+             if (condition.empty()) return CommandResult::Ok();
+             CommandResult check = Expect(condition);
+             if (check.ok) return CommandResult::Ok();
+             return CommandResult{false, check.text + " (after " + a[0] + " rounds)"};
+           });
 
   // A step a script may take that is allowed to fail: `try aim_at nearest-zombie head`
   // between waves, when no zombie may be left. The failure is printed, not counted.

@@ -128,6 +128,10 @@ class Console {
   Host host_;
   std::map<std::string, CommandInfo, std::less<>> commands_;
   std::map<std::string, CommandInfo, std::less<>> expectations_;
+  CommandResult Expect(const Args& condition);
+  CommandResult RunUntil(const Args& condition, double limitSeconds);
+  /// "30s" as 30; nullopt for anything else.
+  static std::optional<double> ParseTimeout(std::string_view word);
   std::map<std::string, std::function<GameObject*()>, std::less<>> objectNames_;
   bool loadedOnce_ = false;
   bool quitRequested_ = false;

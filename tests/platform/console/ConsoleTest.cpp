@@ -270,3 +270,44 @@ TEST_F(ConsoleTest, TryPrintsAFailureWithoutFailingTheScript) {
   EXPECT_FALSE(console.Execute("try get Bank.nope; get Bank.nope", [](const std::string&) {}));
   EXPECT_FALSE(console.Execute("try", [](const std::string&) {}));
 }
+
+namespace {
+
+// Grows its count by one every frame.
+class Counter : public Component {
+  SKORRIN_COMPONENT(Counter)
+ public:
+  int count = 0;
+  void OnUpdate() override { ++count; }
+  static void Reflect(Reflector<Counter>& r) { r.Field("count", &Counter::count); }
+};
+
+TEST_F(ConsoleTest, UntilRunsFramesUntilTheConditionHoldsOrItsLimit) {
+  world.CreateObject("Ticker").AddComponent<Counter>();
+  EXPECT_EQ(Line("until get Counter.count >= 30"), "ok");
+  EXPECT_EQ(framesRun, 30) << "no frame more than the condition needs";
+  EXPECT_EQ(Line("until get Counter.count >= 30"), "ok");
+  EXPECT_EQ(framesRun, 30) << "a condition that holds runs no frame";
+
+  EXPECT_EQ(Line("until get Counter.count == 1000 0.5s"), "FAIL: expected 1000, got 60 (waited 0.5 s)");
+  EXPECT_EQ(framesRun, 60);
+  EXPECT_EQ(Line("until missing Ticker 0.1s"), "FAIL: expected missing, got active (waited 0.1 s)");
+  EXPECT_EQ(Line("until bogus thing"), "error: cannot expect bogus");
+  EXPECT_EQ(Line("until"), "error: usage: until WHAT ... [SECONDSs]");
+}
+
+TEST_F(ConsoleTest, RepeatRunsABlockABoundedNumberOfTimesOrUntilAConditionHolds) {
+  world.CreateObject("Ticker").AddComponent<Counter>();
+  EXPECT_EQ(Line("repeat 3 \"frames 2; echo round\""), "ok");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "round"), 3);
+  EXPECT_EQ(framesRun, 6);
+
+  EXPECT_EQ(Line("repeat 100 \"frames 5\" until get Counter.count >= 20"), "ok");
+  EXPECT_EQ(framesRun, 21) << "stops after the round in which the condition came to hold";
+  EXPECT_EQ(Line("repeat 2 \"frames 1\" until get Counter.count >= 1000"),
+            "FAIL: expected >= 1000, got 23 (after 2 rounds)");
+  EXPECT_EQ(Line("repeat 2 \"frames 1; expect get Counter.count == 0\""), "error: repeat: round 1 failed");
+  EXPECT_EQ(Line("repeat x \"frames 1\""), "error: usage: repeat N \"COMMANDS\" [until WHAT ...]");
+}
+
+}  // namespace
