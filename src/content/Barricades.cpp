@@ -223,7 +223,7 @@ void BuildRangeBarricade(World& world, GameObject& root, GameObject& canvas) {
   nail.AddComponent<Button>();
   Line(world, nail, "Label", {0.5f, 0.5f}, {0, 0}, {170, 80}, 40, Amber).text = "E";
   nail.AddComponent<CanvasGroup>().SetAlpha(0);
-  canvas.AddComponent<KeyboardButtons>().Bind(Key::E, {game::PlankPlace::NailButtonName});
+  canvas.AddComponent<KeyboardButtons>().Bind(InputAction::Use, {game::PlankPlace::NailButtonName});
 }
 
 void BuildBarricades(World& world, const House& house, const GameInterface& hud) {

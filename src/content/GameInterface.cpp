@@ -487,8 +487,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   // --- desktop keys: E for the context button shown, Esc to pause and resume.
   // The shortcut slots take their keys 1-6 themselves.
   KeyboardButtons& keys = managerObject.AddComponent<KeyboardButtons>();
-  keys.Bind(Key::E, {"NailButton", "ShopButton", "SecretButton"});
-  keys.Bind(Key::Escape, {"PauseButton", "ResumeButton"});
+  keys.Bind(InputAction::Use, {"NailButton", "ShopButton", "SecretButton"});
+  keys.Bind(InputAction::Pause, {"PauseButton", "ResumeButton"});
   pause.onClick.AddListener([self, rating = Ref<GameObject>(&rateWindow)] {
     if (GameObject* r = rating.Get()) r->SetActive(true);  // back after a "later"
     if (auto* g = self.Get()) g->OpenMenu();

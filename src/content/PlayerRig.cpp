@@ -1,5 +1,7 @@
 #include "content/PlayerRig.h"
 
+#include <vector>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -87,8 +89,14 @@ void Label(World& world, GameObject& on, const char* text) {
 
 void BuildTouchControls(World& world, GameObject& canvas, FirstPersonInput& input) {
   const Color pad{0.1f, 0.1f, 0.12f, 0.35f};
-  // The look pad first: the buttons drawn later lie on top of it.
+  // The look pad lies under every other widget of the canvas, those built
+  // before it (the shortcut bar) too: it takes only the touches no widget takes.
+  const std::vector<Transform*> earlier = canvas.transform().children();
   GameObject& lookArea = world.CreateObject("LookPad", &canvas);
+  for (Transform* widget : earlier) {
+    widget->SetParent(nullptr, false);
+    widget->SetParent(&canvas.transform(), false);
+  }
   UiRect& lookRect = lookArea.AddComponent<UiRect>();
   lookRect.anchorMin = {0.5f, 0};
   lookRect.anchorMax = {1, 1};

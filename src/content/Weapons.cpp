@@ -550,8 +550,9 @@ void BuildShortcutBar(World& world, GameObject& canvas) {
 }
 
 // Gives every slot button its shortcut: slot 5 is the first-aid kit's and
-// heals; the others equip. With `keys` the component reads keys 1-6 itself
-// (a scene whose interface binds the keys to the buttons leaves it off).
+// heals; the others equip. With `keys` the component reads the slot actions
+// of the key map itself (a scene whose interface binds the keys to the
+// buttons leaves it off).
 void WireShortcutBar(GameObject& bar, bool keys) {
   for (int slot = 1; slot <= 6; ++slot) {
     Transform* found = bar.transform().Find("ShortcutButton" + std::to_string(slot));
@@ -559,7 +560,15 @@ void WireShortcutBar(GameObject& bar, bool keys) {
     GameObject& button = found->gameObject();
     game::GUIShortcut& shortcut = button.AddComponent<game::GUIShortcut>();
     shortcut.shortcutIndex = slot;
-    if (keys) shortcut.key = static_cast<Key>(static_cast<int>(Key::Digit0) + slot);
+    if (keys) {
+      shortcut.action = KeyMap::SlotAction(slot - 1);
+      if (Transform* label = button.transform().Find("Key"))
+        shortcut.keyLabel = Ref<Text>(label->gameObject().GetComponent<Text>());
+    }
+    if (Image* back = button.GetComponent<Image>()) {
+      shortcut.frame = Ref<Image>(back);
+      shortcut.frameColor = back->color;
+    }
     if (Transform* icon = button.transform().Find("Icon"))
       if (Image* image = icon->gameObject().GetComponent<Image>()) {
         image->color = Color::White();

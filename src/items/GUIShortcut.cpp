@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/FP_SwitchWeapon.h"
@@ -27,12 +28,33 @@ ItemCollector* GUIShortcut::Entry() const {
   return inventory ? inventory->GetItemByShortCutIndex(shortcutIndex) : nullptr;
 }
 
+bool GUIShortcut::HoldsUsable() const {
+  const ItemCollector* entry = Entry();
+  return entry && entry->item && entry->item->usableItem;
+}
+
+// A key uses the slot as its button does: the kit's slot heals, a weapon's
+// equips. No key reaches the slot while a text line has the keyboard.
 void GUIShortcut::OnUpdate() {
-  if (key != Key::None && Input::GetKeyDown(key)) UseItem();
+  const bool fixed = key != Key::None && !Input::keyboardCaptured() && Input::GetKeyDown(key);
+  const bool mapped = action != InputAction::Count && KeyMap::Pressed(action);
+  const bool heal = action != InputAction::Count && KeyMap::Pressed(InputAction::Heal);
+  if (HoldsUsable()) {
+    if (fixed || mapped || heal) UseMedicItem();
+  } else if (fixed || mapped) {
+    UseItem();
+  }
 }
 
 void GUIShortcut::OnLateUpdate() {
   itemCollector = Entry();
+  if (Text* label = keyLabel.Get(); label && action != InputAction::Count) label->text = KeyMap::Name(action);
+  if (Image* back = frame.Get()) {
+    const FP_SwitchWeapon* switcher = switchWeapon.Get();
+    const ItemData* item = itemCollector ? itemCollector->item.Get() : nullptr;
+    const bool held = switcher && item && !item->usableItem && switcher->currentGun == item->itemID;
+    back->color = held ? heldColor : frameColor;
+  }
   Image* image = icon.Get();
   if (!itemCollector) {
     if (image) image->SetEnabled(false);

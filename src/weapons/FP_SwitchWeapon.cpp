@@ -1,13 +1,17 @@
 #include "weapons/FP_SwitchWeapon.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gameplay/GUIManager.h"
 #include "items/ItemManager.h"
 #include "items/PlayerInventory.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
+#include "platform/kit/FirstPersonController.h"
 #include "platform/kit/FirstPersonInput.h"
+#include "platform/kit/KeyMap.h"
 #include "platform/store/PrefStore.h"
 #include "weapons/ArmControllerScript.h"
 
@@ -49,6 +53,12 @@ void FP_SwitchWeapon::OnUpdate() {
   if (!isInit) {
     if (ItemCollector* entry = StartEntry()) ChangeGun(entry);
     isInit = true;
+  }
+  // The wheel and the next/previous keys, while the player has control (no panel open).
+  const FirstPersonController* controller = GetComponent<FirstPersonController>();
+  if (!controller || controller->canControl()) {
+    if (KeyMap::Pressed(InputAction::NextWeapon)) CycleWeapon(1);
+    if (KeyMap::Pressed(InputAction::PreviousWeapon)) CycleWeapon(-1);
   }
   if (!guiManager) guiManager = Ref<GUIManager>(FindObjectOfType<GUIManager>());
   GUIManager* gui = guiManager.Get();
@@ -95,6 +105,33 @@ void FP_SwitchWeapon::ChangeGun(ItemCollector* item) {
   }
 }
 
+void FP_SwitchWeapon::CycleWeapon(int step) {
+  PlayerInventory* inventory = playerInventory.Get();
+  ItemManager* manager = itemManager.Get();
+  if (!inventory || !manager || step == 0) return;
+  struct Owned {
+    ItemCollector* entry;
+    int slot, order;
+  };
+  std::vector<Owned> owned;
+  for (size_t i = 0; i < manager->itemsList.size(); ++i) {
+    const ItemData* data = manager->itemsList[i].Get();
+    if (!data || data->usableItem) continue;
+    ItemCollector* entry = inventory->GetItemByItemID(data->itemID);
+    if (entry && entry->isBuying) owned.push_back({entry, data->availableShortcut, static_cast<int>(i)});
+  }
+  if (owned.empty()) return;
+  std::stable_sort(owned.begin(), owned.end(), [](const Owned& a, const Owned& b) {
+    return a.slot != b.slot ? a.slot < b.slot : a.order < b.order;
+  });
+  const int n = static_cast<int>(owned.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (owned[static_cast<size_t>(i)].entry->item && owned[static_cast<size_t>(i)].entry->item->itemID == currentGun) at = i;
+  const int next = at < 0 ? (step > 0 ? 0 : n - 1) : (((at + step) % n) + n) % n;
+  if (next != at) ChangeGun(owned[static_cast<size_t>(next)].entry);
+}
+
 void FP_SwitchWeapon::ChangeGunByID(int itemID) {
   if (PlayerInventory* inventory = playerInventory.Get()) ChangeGun(inventory->GetItemByItemID(itemID));
 }
@@ -108,7 +145,8 @@ void FP_SwitchWeapon::Reflect(Reflector<FP_SwitchWeapon>& r) {
       .Field("itemManager", &FP_SwitchWeapon::itemManager)
       .Field("guiManager", &FP_SwitchWeapon::guiManager)
       .Field("isInit", &FP_SwitchWeapon::isInit)
-      .Op("ChangeGun", &FP_SwitchWeapon::ChangeGunByID);
+      .Op("ChangeGun", &FP_SwitchWeapon::ChangeGunByID)
+      .Op("CycleWeapon", &FP_SwitchWeapon::CycleWeapon);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // Chooses the held weapon. Waits until the player inventory is ready, picks
 // the start weapon once from the stored shortcut slots, then follows
-// ChangeGun calls; every frame it hands the held weapon's counts to the
-// interface manager.
+// ChangeGun calls and the next/previous weapon actions (the wheel), which go
+// through every owned weapon, on a slot or not; every frame it hands the held
+// weapon's counts to the interface manager.
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -40,6 +41,9 @@ class FP_SwitchWeapon : public platform::Component {
   void ChangeGun(ItemCollector* item);
   /// The entry on which the start weapon is chosen (stored slots, else index 1).
   ItemCollector* StartEntry() const;
+  /// Holds the owned weapon `step` places after (before, when negative) the
+  /// held one, in slot order, then registry order within a slot; wraps round.
+  void CycleWeapon(int step);
 
   static void Reflect(platform::Reflector<FP_SwitchWeapon>& r);
 

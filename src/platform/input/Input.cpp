@@ -51,6 +51,7 @@ struct State {
   std::vector<PointerEvent> pendingPointer, pointer;
   std::string pendingText, text;
   RuntimePlatform runningPlatform = RuntimePlatform::Desktop;
+  bool touchInput = false, pendingTouchInput = false;
   bool pointerLocked = false;
   bool keyboardCaptured = false;
 };
@@ -91,17 +92,22 @@ float Input::GetControllerAxis(ControllerAxis axis) {
 }
 bool Input::controllerConnected() { return S().controller; }
 RuntimePlatform Input::platform() { return S().runningPlatform; }
+bool Input::touchInput() { return S().touchInput; }
 std::string_view Input::typedText() { return S().text; }
 bool Input::pointerLocked() { return S().pointerLocked; }
 void Input::SetPointerLocked(bool locked) { S().pointerLocked = locked; }
 bool Input::keyboardCaptured() { return S().keyboardCaptured; }
 void Input::SetKeyboardCaptured(bool captured) { S().keyboardCaptured = captured; }
 
-void Input::FeedKey(Key key, bool down) { S().keys.Feed(static_cast<size_t>(key), down); }
+void Input::FeedKey(Key key, bool down) {
+  S().keys.Feed(static_cast<size_t>(key), down);
+  if (down) S().pendingTouchInput = false;
+}
 
 void Input::FeedMouseButton(MouseButton button, bool down, Vector2 position) {
   State& s = S();
   s.mouse.Feed(static_cast<size_t>(button), down);
+  if (down) s.pendingTouchInput = false;
   if (!Finite(position)) return;
   s.pendingMousePosition = position;
   if (button == MouseButton::Left && !s.pointerLocked)
@@ -112,17 +118,21 @@ void Input::FeedMouseMove(Vector2 position, Vector2 delta) {
   State& s = S();
   if (Finite(position)) s.pendingMousePosition = position;
   if (Finite(delta)) s.pendingMouseDelta = s.pendingMouseDelta + delta;
+  if (Finite(delta) && (delta.x != 0 || delta.y != 0)) s.pendingTouchInput = false;
   if (Finite(position) && s.mouse.pendingHeld[0] && !s.pointerLocked)
     s.pendingPointer.push_back({PointerEvent::Kind::Move, -1, position});
 }
 
 void Input::FeedScroll(float amount) {
-  if (std::isfinite(amount)) S().pendingScroll += amount;
+  if (!std::isfinite(amount)) return;
+  S().pendingScroll += amount;
+  if (amount != 0) S().pendingTouchInput = false;
 }
 
 void Input::FeedTouch(int64_t fingerId, TouchPhase phase, Vector2 position) {
   if (!Finite(position)) return;
   State& s = S();
+  s.pendingTouchInput = true;
   auto it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const State::Finger& f) { return f.id == fingerId; });
   if (phase == TouchPhase::Began) {
     if (it == s.fingers.end()) {
@@ -144,11 +154,15 @@ void Input::FeedTouch(int64_t fingerId, TouchPhase phase, Vector2 position) {
   }
 }
 
-void Input::FeedControllerButton(ControllerButton b, bool down) { S().pad.Feed(static_cast<size_t>(b), down); }
+void Input::FeedControllerButton(ControllerButton b, bool down) {
+  S().pad.Feed(static_cast<size_t>(b), down);
+  if (down) S().pendingTouchInput = false;
+}
 
 void Input::FeedControllerAxis(ControllerAxis axis, float value) {
   if (!std::isfinite(value)) return;
   S().axes[static_cast<size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+  if (std::fabs(value) > 0.5f) S().pendingTouchInput = false;  // a deliberate push, not drift
 }
 
 void Input::FeedControllerConnected(bool connected) {
@@ -161,7 +175,12 @@ void Input::FeedControllerConnected(bool connected) {
 }
 
 void Input::FeedText(std::string_view utf8) { S().pendingText += utf8; }
-void Input::SetPlatform(RuntimePlatform p) { S().runningPlatform = p; }
+void Input::SetPlatform(RuntimePlatform p) {
+  State& s = S();
+  // A phone starts with its touch controls; a desktop keeps whatever it last saw.
+  if (p == RuntimePlatform::Phone && s.runningPlatform != RuntimePlatform::Phone) s.touchInput = s.pendingTouchInput = true;
+  s.runningPlatform = p;
+}
 
 void Input::ReleaseAll() {
   State& s = S();
@@ -176,6 +195,7 @@ void Input::ReleaseAll() {
 
 void Input::BeginFrame() {
   State& s = S();
+  s.touchInput = s.pendingTouchInput;
   s.keys.Latch();
   s.mouse.Latch();
   s.pad.Latch();

@@ -79,6 +79,10 @@ class Input {
   static float GetControllerAxis(ControllerAxis axis);
   static bool controllerConnected();
   static RuntimePlatform platform();
+  /// True while the last input came from a touch screen: set by any touch,
+  /// cleared by a key, a mouse button, mouse motion, the wheel or a game
+  /// controller. A phone starts in it; a desktop starts out of it.
+  static bool touchInput();
   /// Desktop look: the pointer is hidden and held in the window, and mouse
   /// motion turns the view instead of moving a cursor.
   static bool pointerLocked();

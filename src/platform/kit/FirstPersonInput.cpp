@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/kit/KeyMap.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 
@@ -39,7 +41,48 @@ void FirstPersonInput::SetScriptedMove(Vector2 value) {
                                 : Vector2{};
 }
 
+namespace {
+
+// A desktop action through the key map. The mouse's buttons and wheel act on
+// the game only while the pointer is locked: unlocked, the mouse clicks the
+// interface.
+bool ByMouse(InputAction action) {
+  const InputBinding::Kind kind = KeyMap::Get(action).kind;
+  return kind == InputBinding::Kind::Mouse || kind == InputBinding::Kind::WheelUp ||
+         kind == InputBinding::Kind::WheelDown;
+}
+bool DeskHeld(InputAction action) { return (!ByMouse(action) || Input::pointerLocked()) && KeyMap::Held(action); }
+bool DeskPressed(InputAction action) {
+  return (!ByMouse(action) || Input::pointerLocked()) && KeyMap::Pressed(action);
+}
+bool DeskReleased(InputAction action) {
+  return (!ByMouse(action) || Input::pointerLocked()) && KeyMap::Released(action);
+}
+
+}  // namespace
+
+void FirstPersonInput::ShowTouchControls(bool shown) {
+  Component* controls[] = {joystick.Get(), lookPad.Get(), shootButton.Get(), aimButton.Get(),
+                           jumpButton.Get(), reloadButton.Get(), runButton.Get()};
+  for (Component* c : controls) {
+    if (!c) continue;
+    GameObject& o = c->gameObject();
+    CanvasGroup* group = o.GetComponent<CanvasGroup>();
+    if (!group) group = &o.AddComponent<CanvasGroup>();
+    group->SetAlpha(shown ? 1.0f : 0.0f);
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+    // A hidden control lets go of the finger it followed.
+    if (!shown) c->OnDisable();
+  }
+  touchControlsShown_ = shown;
+  controlsApplied_ = true;
+}
+
 void FirstPersonInput::Sample() {
+  // The touch controls show only while the player plays by touch.
+  if (const bool touch = Input::touchInput(); !controlsApplied_ || touch != touchControlsShown_) ShowTouchControls(touch);
+
   TouchJoystick* stick = joystick.Get();
   TouchLookPad* pad = lookPad.Get();
   TouchHoldButton* shootB = shootButton.Get();
@@ -47,7 +90,8 @@ void FirstPersonInput::Sample() {
   TouchHoldButton* jumpB = jumpButton.Get();
   TouchHoldButton* reloadB = reloadButton.Get();
   TouchHoldButton* runB = runButton.Get();
-  auto live = [](Component* c) { return c && c->IsActiveAndEnabled(); };
+  const bool shown = touchControlsShown_;
+  auto live = [shown](Component* c) { return shown && c && c->IsActiveAndEnabled(); };
   if (live(stick)) stick->Sample();
   if (live(pad)) pad->Sample();
   if (live(shootB)) shootB->Sample();
@@ -57,35 +101,44 @@ void FirstPersonInput::Sample() {
   if (live(runB)) runB->Sample();
 
   const bool locked = Input::pointerLocked();
-  const bool keys = !Input::keyboardCaptured();
 
-  // Aim is a toggle: the on-screen toggle, the right mouse button, the left trigger.
+  // Aim is a toggle: the on-screen toggle, the aim action (the right mouse button), the left trigger.
   bool toggled = false;
-  bool rightDown = Input::GetMouseButtonDown(MouseButton::Right) && locked;
   bool triggerDown = Input::GetControllerAxis(ControllerAxis::LeftTrigger) > 0.5f;
-  if (rightDown) toggled = !toggled;
+  if (DeskPressed(InputAction::Aim)) toggled = !toggled;
   if (triggerDown && !leftTriggerWasDown_) toggled = !toggled;
   leftTriggerWasDown_ = triggerDown;
-  if (live(aimB)) {
+  if (aimB && aimB->IsActiveAndEnabled()) {
     if (toggled) aimB->isOn = !aimB->isOn;
     aim_ = aimB->isOn;
   } else if (toggled) {
     aim_ = !aim_;
   }
 
-  shoot_ = scriptedShoot_ || (live(shootB) && shootB->held()) || (locked && Input::GetMouseButton(MouseButton::Left)) ||
+  // The click that locks the pointer does not fire: a mouse button held from
+  // before the lock fires only after it was let go.
+  const bool fireHeld = KeyMap::Held(InputAction::Fire);
+  if (ByMouse(InputAction::Fire)) {
+    if (!fireHeld) fireBeforeLock_ = false;
+    else if (!locked) fireBeforeLock_ = true;
+  }
+  shoot_ = scriptedShoot_ || (live(shootB) && shootB->held()) ||
+           (DeskHeld(InputAction::Fire) && !fireBeforeLock_) ||
            Input::GetControllerAxis(ControllerAxis::RightTrigger) > 0.5f;
-  jump_ = scriptedJump_ || (live(jumpB) && jumpB->held()) || (keys && Input::GetKey(Key::Space)) ||
+  jump_ = scriptedJump_ || (live(jumpB) && jumpB->held()) || DeskHeld(InputAction::Jump) ||
           Input::GetControllerButton(ControllerButton::South);
-  reload_ = reloadPulse_ || (live(reloadB) && reloadB->releasedThisFrame()) || (keys && Input::GetKeyUp(Key::R));
+  reload_ = reloadPulse_ || (live(reloadB) && reloadB->releasedThisFrame()) || DeskReleased(InputAction::Reload);
   reloadPulse_ = false;
-  run_ = scriptedRun_ || (live(runB) && runB->held()) || (keys && (Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift))) || Input::GetControllerButton(ControllerButton::LeftStick);
+  run_ = scriptedRun_ || (live(runB) && runB->held()) || DeskHeld(InputAction::Run) ||
+         Input::GetControllerButton(ControllerButton::LeftStick);
 
   Vector2 moveSum = scriptedMove_;
   if (live(stick)) moveSum += stick->value();
-  if (keys)
-    moveSum += Vector2{(Input::GetKey(Key::D) ? 1.0f : 0.0f) - (Input::GetKey(Key::A) ? 1.0f : 0.0f),
-                       (Input::GetKey(Key::W) ? 1.0f : 0.0f) - (Input::GetKey(Key::S) ? 1.0f : 0.0f)};
+  auto axis = [](InputAction plus, InputAction minus) {
+    return (DeskHeld(plus) ? 1.0f : 0.0f) - (DeskHeld(minus) ? 1.0f : 0.0f);
+  };
+  moveSum += Vector2{axis(InputAction::MoveRight, InputAction::MoveLeft),
+                     axis(InputAction::MoveForward, InputAction::MoveBack)};
   moveSum += Vector2{Input::GetControllerAxis(ControllerAxis::LeftX), -Input::GetControllerAxis(ControllerAxis::LeftY)};
   move_ = ClampToUnit(moveSum);
 
@@ -122,7 +175,8 @@ void FirstPersonInput::Reflect(Reflector<FirstPersonInput>& r) {
       .Property("lookInput", &FirstPersonInput::lookInput)
       .Property("shootDrag", &FirstPersonInput::shootDrag)
       .Property("move", &FirstPersonInput::move)
-      .Property("run", &FirstPersonInput::run);
+      .Property("run", &FirstPersonInput::run)
+      .Property("touchControlsShown", &FirstPersonInput::touchControlsShown);
 }
 
 void KitSystem::OnPointerEvents() {

@@ -3,8 +3,10 @@
 // keyboard and mouse, a game controller and the console's scripted input meet.
 // The game reads only this component.
 //
-// Desktop: WASD move, mouse look (pointer locked), left button shoot, right
-// button toggles aim, R reload (on release), Space jump, Shift run. A game
+// Desktop: the actions of the key map (KeyMap: WASD move, left button shoot,
+// right button toggles aim, R reload on release, Space jump, Shift run) and
+// mouse look while the pointer is locked. The touch controls show and take
+// input only while the last input was a touch. A game
 // controller: left stick move, right stick look, right trigger shoot, left
 // trigger toggles aim, West reloads, South jumps, left stick click runs.
 
@@ -48,6 +50,8 @@ class FirstPersonInput : public Component {
   /// Movement, -1..1 on each axis (x right, y forward).
   Vector2 move() const { return move_; }
   bool run() const { return run_; }
+  /// The on-screen controls are shown (the last input was a touch).
+  bool touchControlsShown() const { return touchControlsShown_; }
 
   // --- scripted input (the console) -----------------------------------------------
   enum class Action { Shoot, Aim, Jump, Run };
@@ -70,6 +74,10 @@ class FirstPersonInput : public Component {
   bool scriptedShoot_ = false, scriptedJump_ = false, scriptedRun_ = false, reloadPulse_ = false;
   Vector2 scriptedMove_, scriptedLook_;
   bool leftTriggerWasDown_ = false;
+  bool fireBeforeLock_ = false;
+  bool touchControlsShown_ = false, controlsApplied_ = false;
+
+  void ShowTouchControls(bool shown);
 };
 
 /// Samples the kit's input at step 2 of the frame, before any update reads it.

@@ -2,14 +2,16 @@
 // Desktop keys that press on-screen buttons: while a key is held, the first of
 // its buttons that is shown and can be clicked is held down, and releasing the
 // key releases (clicks) it — E for the context button shown (nail, shop,
-// secret), 1-6 for the shortcut slots, Esc for the pause button. A button is
-// named by its object; the bindings are the scene's.
+// secret), Esc for the pause button. A binding names an action of the key map
+// (so a rebinding moves it) or a fixed key. A button is named by its object;
+// the bindings are the scene's.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/input/Input.h"
+#include "platform/kit/KeyMap.h"
 
 namespace platform {
 
@@ -18,13 +20,16 @@ class KeyboardButtons : public Component {
  public:
   /// Buttons tried in order when `key` goes down.
   void Bind(Key key, std::vector<std::string> buttonObjects);
+  /// Buttons tried in order when the input bound to `action` goes down.
+  void Bind(InputAction action, std::vector<std::string> buttonObjects);
   void OnUpdate() override;
   void OnDisable() override;
   static void Reflect(Reflector<KeyboardButtons>&) {}
 
  private:
   struct Binding {
-    Key key;
+    Key key = Key::None;
+    InputAction action = InputAction::Count;  // Count: the fixed key
     std::vector<std::string> buttons;
     Ref<GameObject> held;
   };

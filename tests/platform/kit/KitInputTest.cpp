@@ -142,11 +142,18 @@ TEST_F(KitInputTest, KeyboardMapsAndIsIgnoredWhileTheConsoleHasIt) {
   Frame();
   EXPECT_FALSE(input->shoot());
   EXPECT_EQ(input->lookInput(), Vector2(0, 0));
+  // The click that locked the pointer does not fire, however long it is held;
+  // the next press does.
   Input::SetPointerLocked(true);
   Input::FeedMouseMove({500, 500}, {10, -5});
   Frame();
-  EXPECT_TRUE(input->shoot());
+  EXPECT_FALSE(input->shoot());
   EXPECT_NEAR(input->lookInput().x, 10 * input->mouseLookSensitivity, 1e-5);
+  Input::FeedMouseButton(MouseButton::Left, false, {500, 500});
+  Frame();
+  Input::FeedMouseButton(MouseButton::Left, true, {500, 500});
+  Frame();
+  EXPECT_TRUE(input->shoot());
 }
 
 }  // namespace
