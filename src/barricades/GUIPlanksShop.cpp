@@ -48,7 +48,7 @@ void GUIPlanksShop::AddItemToRaw(int id) {
   copy.transform().SetLocalPosition({RowX, -(h * static_cast<float>(numItem) + h * 0.5f + TopGap), 0});
   copy.transform().SetLocalScale({1, 1, 1});
   ++numItem;
-  area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) - AreaSlack};
+  area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) + 2 * TopGap};
 }
 
 void GUIPlanksShop::Reflect(Reflector<GUIPlanksShop>& r) {

@@ -23,11 +23,11 @@ class PlayerPlanks;
 class GUIPlanksShop : public platform::Component {
   SKORRIN_COMPONENT(GUIPlanksShop)
  public:
-  /// Row placement in the content area: x of a row's centre, the gap above
-  /// the first row, and how much less than the rows the content area is.
+  /// Row placement in the content area: x of a row's centre and the gap
+  /// above the first row (and below the last: the content area is the rows'
+  /// extent with that margin, so the list scrolls once they overflow it).
   static constexpr float RowX = 403.25f;
   static constexpr float TopGap = 15;
-  static constexpr float AreaSlack = 240;
 
   platform::Ref<platform::UiRect> canvas;    // content of the scrolling list
   platform::Ref<platform::UiRect> plankItem;  // row template, with a GUIPlanksCollector

@@ -265,6 +265,8 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
       game::MultiLanguages::Text(game::TextKey::PLANK_SHOP);
   GameObject& list = Rect(world, window, "List", {0.5f, 1}, {0, -110}, {806.5f, 600});
   ScrollList& scroll = list.AddComponent<ScrollList>();
+  // Clear, but it takes the wheel and drags between the rows too.
+  list.AddComponent<Image>().color = Color{0, 0, 0, 0};
   GameObject& content = Rect(world, list, "Content", {0, 1}, {0, 0}, {806.5f, 600});
   scroll.content = content.GetComponent<UiRect>();
 

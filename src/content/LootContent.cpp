@@ -207,7 +207,12 @@ game::SkinsShop& BuildSkinsShop(World& world, const GameInterface& hud) {
   Fill(window, Charcoal, true);
   Fill(Rect(world, window, "Rim", {0.5f, 1}, {0.5f, 1}, {0, 0}, {windowSize.x, 8}), Amber);
   Line(world, window, "SkinsShopText", {0.5f, 1}, {0, -55}, {800, 80}, 52, Amber, TextAnchor::MiddleCenter);
-  GameObject& list = Rect(world, window, "SkinsList", {0.5f, 1}, {0, 1}, {-403.25f, -100}, {806.5f, 800});
+  // The rows go into "SkinsList", the content of a scrolling view.
+  GameObject& view = Rect(world, window, "SkinsView", {0.5f, 1}, {0, 1}, {-403.25f, -100}, {806.5f, 800});
+  ScrollList& scroll = view.AddComponent<ScrollList>();
+  Fill(view, Color{0, 0, 0, 0}, true);  // clear, but it takes the wheel and drags between the rows
+  GameObject& list = Rect(world, view, "SkinsList", {0, 1}, {0, 1}, {0, 0}, {806.5f, 800});
+  scroll.content = Ref<UiRect>(list.GetComponent<UiRect>());
   MakeAnimatedPanel(panel);
 
   game::GUISkinsShop& builder = panel.AddComponent<game::GUISkinsShop>();

@@ -76,6 +76,8 @@ Loader& ItemList(World& world, GameObject& window, const std::string& name, floa
                  UiRect& usableRow) {
   GameObject& list = Rect(world, window, name, {0.5f, 1}, {x, -110}, {406.5f, 600});
   ScrollList& scroll = list.AddComponent<ScrollList>();
+  // Clear, but it takes the wheel and drags between the rows too.
+  list.AddComponent<Image>().color = Color{0, 0, 0, 0};
   GameObject& content = Rect(world, list, "Content", {0, 1}, {0, 0}, {406.5f, 600});
   scroll.content = content.GetComponent<UiRect>();
   Loader& loader = list.AddComponent<Loader>();

@@ -66,7 +66,7 @@ void GUIItemLoader::AddItemToRaw(ItemCollector* entry) {
   copy.transform().SetLocalPosition({at.x, at.y, 0});
   copy.transform().SetLocalScale({1, 1, 1});
   ++numItem;
-  area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) - AreaSlack};
+  area->sizeDelta = {area->sizeDelta.x, h * static_cast<float>(numItem) + 2 * TopGap};
 }
 
 void GUIItemLoader::Clear() {

@@ -19,11 +19,11 @@ struct ItemCollector;
 class GUIItemLoader : public platform::Component {
   SKORRIN_COMPONENT(GUIItemLoader)
  public:
-  /// x of a row's centre and the gap above the first row; the content area
-  /// is this much shorter than its rows.
+  /// x of a row's centre and the gap above the first row (and below the
+  /// last: the content area is the rows' extent with that margin round them,
+  /// so a list scrolls as soon as its rows overflow it).
   static constexpr float RowX = 203.25f;
   static constexpr float TopGap = 5;
-  static constexpr float AreaSlack = 250;
 
   platform::Ref<platform::UiRect> canvas;
   platform::Ref<platform::UiRect> inventoryWeaponItem;

@@ -119,12 +119,14 @@ void GUISkinsShop::AddItemToRaw(int weaponIndex, int skinIndex) {
   auto* rect = row.GetComponent<platform::UiRect>();
   const float h = rect ? rect->sizeDelta.y : 0;
   const float n = static_cast<float>(numItem);
-  const platform::Vector2 at{403.25f, -(h * n + h * 0.5f + 15)};
+  constexpr float TopGap = 15;
+  const platform::Vector2 at{403.25f, -(h * n + h * 0.5f + TopGap)};
   if (rect) rect->anchoredPosition = at;
   row.transform().SetLocalPosition({at.x, at.y, 0});
   row.transform().SetLocalScale({1, 1, 1});
   numItem += 1;
-  canvas->sizeDelta = {canvas->sizeDelta.x, h * static_cast<float>(numItem) - 240};
+  // The rows' extent with the margin above and below: the list scrolls once they overflow it.
+  canvas->sizeDelta = {canvas->sizeDelta.x, h * static_cast<float>(numItem) + 2 * TopGap};
 }
 
 void GUISkinsShop::Clear() {

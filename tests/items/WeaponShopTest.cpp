@@ -218,12 +218,12 @@ TEST_F(WeaponShopTest, ShopListStacksRowsAndDropsABoughtOne) {
   loader.inventoryUsableItem = rowRect;
 
   // Ten rows, built straight from the entry: the last sits at -955 and the
-  // content area is 750 high.
+  // content area is the rows' extent with their margin, 1010 high.
   for (int i = 0; i < 10; ++i) loader.AddItemToRaw(Entry(13));
   ui.Layout();
   ASSERT_EQ(content.transform().childCount(), 10);
   EXPECT_EQ(loader.numItem, 10);
-  EXPECT_FLOAT_EQ(area.sizeDelta.y, 750);
+  EXPECT_FLOAT_EQ(area.sizeDelta.y, 1010);
   const platform::Transform& last = *content.transform().GetChild(9);
   EXPECT_FLOAT_EQ(last.localPosition().x, 203.25f);
   EXPECT_FLOAT_EQ(last.localPosition().y, -955);

@@ -122,7 +122,7 @@ TEST_F(SkinsShopTest, RowsFollowTheRecordsAndStackDownwards) {
     EXPECT_EQ(rows[i]->skinIndex, expected[i].second) << i;
   }
   EXPECT_FLOAT_EQ(rows[1]->transform().localPosition().y, -(80 * 1 + 40 + 15));
-  EXPECT_FLOAT_EQ(builder_->canvas->sizeDelta.y, 80 * 3 - 240);
+  EXPECT_FLOAT_EQ(builder_->canvas->sizeDelta.y, 80 * 3 + 30);
   // A rebuild replaces the rows.
   builder_->UpdateGUISkins();
   world_.RunFrame(Frame);

@@ -54,6 +54,7 @@ struct State {
   bool touchInput = false, pendingTouchInput = false;
   bool pointerLocked = false;
   bool keyboardCaptured = false;
+  bool keyboardCapturedAtFrameStart = false;
 };
 
 State& S() {
@@ -96,7 +97,9 @@ bool Input::touchInput() { return S().touchInput; }
 std::string_view Input::typedText() { return S().text; }
 bool Input::pointerLocked() { return S().pointerLocked; }
 void Input::SetPointerLocked(bool locked) { S().pointerLocked = locked; }
-bool Input::keyboardCaptured() { return S().keyboardCaptured; }
+// Captured at any moment of the frame counts for the whole frame: the key that
+// closes the console (Esc) does not reach the game in the same frame.
+bool Input::keyboardCaptured() { return S().keyboardCaptured || S().keyboardCapturedAtFrameStart; }
 void Input::SetKeyboardCaptured(bool captured) { S().keyboardCaptured = captured; }
 
 void Input::FeedKey(Key key, bool down) {
@@ -196,6 +199,7 @@ void Input::ReleaseAll() {
 void Input::BeginFrame() {
   State& s = S();
   s.touchInput = s.pendingTouchInput;
+  s.keyboardCapturedAtFrameStart = s.keyboardCaptured;
   s.keys.Latch();
   s.mouse.Latch();
   s.pad.Latch();
