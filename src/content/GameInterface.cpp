@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Crosshair.h"
 #include "content/HudLabel.h"
 #include "content/PanelTexts.h"
 #include "content/PanelAnimation.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/kit/FirstPersonController.h"
+#include "platform/kit/FirstPersonInput.h"
 #include "platform/kit/KeyboardButtons.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -128,6 +131,18 @@ void RegisterIcons() {
   RegisterIcon("hud_jump", 64, [](float u, float v) {
     const float d = v - (0.55f - std::fabs(u));  // a chevron pointing up
     return std::fabs(u) < 0.75f && d < 0 && d > -0.32f;
+  });
+  // The crosshair: four ticks round a gap and a dot; the hit marker: four
+  // diagonal strokes round the same gap.
+  RegisterIcon("hud_crosshair", 64, [](float u, float v) {
+    const float au = std::fabs(u), av = std::fabs(v);
+    const bool ticks = (au < 0.06f && av > 0.3f && av < 0.9f) || (av < 0.06f && au > 0.3f && au < 0.9f);
+    return ticks || u * u + v * v < 0.01f;
+  });
+  RegisterIcon("hud_hitmarker", 64, [](float u, float v) {
+    const float along = (std::fabs(u) + std::fabs(v)) * 0.7071f;
+    const float across = std::fabs(std::fabs(u) - std::fabs(v)) * 0.7071f;
+    return across < 0.07f && along > 0.3f && along < 0.9f;
   });
   // An arrowhead pointing right.
   RegisterIcon("hud_arrow", 64, [](float u, float v) { return u > -0.7f && std::fabs(v) < (0.8f - u) * 0.55f && u < 0.8f; });
@@ -370,6 +385,17 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Rect(world, hudRoot, "MessagePosition", {0.5f, 0.5f}, {0, 60}, {10, 10});
   Rect(world, hudRoot, "AddPosition", {0.5f, 0.5f}, {160, 60}, {10, 10});
   Rect(world, hudRoot, "AddLootPosition", {0.5f, 0.5f}, {-160, 60}, {10, 10});
+  // The crosshair and the hit marker at the centre.
+  GameObject& crosshair = Rect(world, hudRoot, "Crosshair", {0.5f, 0.5f}, {0, 0}, {44, 44});
+  Fill(crosshair, Color{1, 1, 1, 0.85f}).sprite = "hud_crosshair";
+  GameObject& hitMarker = Rect(world, hudRoot, "HitMarker", {0.5f, 0.5f}, {0, 0}, {64, 64});
+  Fill(hitMarker, Color{1, 0.35f, 0.25f, 0.95f}).sprite = "hud_hitmarker";
+  hitMarker.SetActive(false);
+  CrosshairView& aimMarks = hudRoot.AddComponent<CrosshairView>();
+  aimMarks.input = Ref<FirstPersonInput>(&input);
+  aimMarks.controller = Ref<FirstPersonController>(input.GetComponent<FirstPersonController>());
+  aimMarks.crosshair = Ref<GameObject>(&crosshair);
+  aimMarks.hitMarker = Ref<GameObject>(&hitMarker);
   // The tutorial's arrow at the shop button, and the one at the first-aid kit's slot.
   GameObject& arrowShop = Rect(world, hudRoot, "ArrowShop", {1, 0.5f}, {-420, 50}, {100, 100});
   Fill(arrowShop, Amber).sprite = "hud_arrow";

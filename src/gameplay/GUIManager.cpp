@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/device/LinkOpener.h"
+#include "platform/input/Input.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/ui/Widgets.h"
 #include "services/OpenAD.h"
@@ -121,6 +122,8 @@ void GUIManager::EnablePanel(Animator* animation, bool needPause) {
     StartSequence(OpenSequence(Ref<Animator>(animation), needPause));
   }
   SetControl(false);
+  // A panel is clicked with the mouse: the pointer comes free.
+  Input::SetPointerLocked(false);
 }
 
 Sequence GUIManager::OpenSequence(Ref<Animator> animation, bool needPause) {

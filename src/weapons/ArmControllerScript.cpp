@@ -26,6 +26,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/store/PrefStore.h"
+#include "weapons/HitFeedback.h"
 
 namespace game {
 
@@ -451,6 +452,7 @@ void ArmControllerScript::HitResponse(const RaycastHit& hit, Vector3 direction, 
         if (ragdoll) ragdoll->RagdollForce(direction * force);
       } else {
         target->ApplyDamage(static_cast<float>(headshot ? currentDamage * 3 : currentDamage));
+        HitFeedback::Note();
         target->damageForce = direction * force * pushFactor;
         target->damageExplosion = false;
       }

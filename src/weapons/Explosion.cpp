@@ -11,6 +11,7 @@
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/FlashbangEffectScript.h"
 #include "weapons/GasTankScript.h"
+#include "weapons/HitFeedback.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ void HitZombie(const ExplosionSettings& s, GameObject& object, ExplosionResult& 
     return;
   }
   health->ApplyDamage(s.zombieDamage);
+  HitFeedback::Note();
   health->damageExplosion = true;
   health->explosionForce = s.force;
   health->explosionPosition = s.centre;

@@ -2,6 +2,7 @@
 
 #include "enemies/DamageManager.h"
 #include "platform/core/GameObject.h"
+#include "weapons/HitFeedback.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void FlamethrowerScript::OnParticleCollision(platform::GameObject& other) {
   if (!health || health->isDead) return;
   damageManager = health;
   health->ApplyDamage(static_cast<float>(damage));
+  HitFeedback::Note();
   // Killed by fire: no push, the burnt look.
   health->damageForce = platform::Vector3::Zero();
   health->damageExplosion = false;

@@ -170,6 +170,8 @@ void PointerLockToggle::OnUpdate() {
     return;
   }
   if (!Input::GetMouseButtonDown(MouseButton::Left) || Input::touchCount() > 0) return;
+  // No lock while the player has no control (a panel is open, a fade runs).
+  if (const FirstPersonController* body = GetComponent<FirstPersonController>(); body && !body->canControl()) return;
   UiSystem* ui = UiSystem::Current();
   if (ui && ui->IsOverInterface(Input::mousePosition())) return;
   Input::SetPointerLocked(true);
