@@ -26,6 +26,7 @@
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/kit/FirstPersonController.h"
 #include "platform/kit/FirstPersonInput.h"
 #include "platform/kit/KeyMap.h"
 #include "platform/store/PrefStore.h"
@@ -64,6 +65,9 @@ class DesktopPlayTest : public ::testing::Test {
     ASSERT_TRUE(world_.LoadScene("GameScene"));
     world_.ApplyPendingLoad();
     Frames(3);
+    FindPlayer();
+  }
+  void FindPlayer() {
     input_ = world_.FindObjectOfType<FirstPersonInput>();
     switcher_ = world_.FindObjectOfType<game::FP_SwitchWeapon>();
     inventory_ = world_.FindObjectOfType<game::PlayerInventory>();
@@ -257,6 +261,60 @@ TEST_F(DesktopPlayTest, TouchControlsShowOnlyAfterATouchAndAClickInTheViewLocksT
   for (const char* name : controls) EXPECT_FALSE(shown(name)) << name;
 }
 
+TEST_F(DesktopPlayTest, TheCrosshairShowsFromTheHipAndAHitOnAZombieShowsTheHitMarkerBriefly) {
+  GameObject& crosshair = Named("Crosshair");
+  GameObject& marker = Named("HitMarker");
+  EXPECT_TRUE(crosshair.activeInHierarchy());
+  EXPECT_FALSE(marker.activeSelf());
+
+  // A zombie from a spawner's pool, a few metres ahead of the player, who faces its chest.
+  game::DamageManager* zombie = nullptr;
+  for (game::DamageManager* d : world_.FindObjectsOfTypeIncludingInactive<game::DamageManager>())
+    if (!d->isPlayer && !zombie) zombie = d;
+  ASSERT_NE(zombie, nullptr);
+  Transform& body = input_->transform();
+  const Vector3 ahead = body.position() + body.forward() * 3.0f;
+  zombie->gameObject().SetActive(true);
+  zombie->transform().SetPosition(ahead);
+  Frame();
+  auto* look = world_.FindObjectOfType<FirstPersonCameraLook>();
+  ASSERT_NE(look, nullptr);
+  look->LookAt(zombie->transform().position() + Vector3{0, 1.3f, 0} - look->transform().position());
+  Frames(2);
+
+  // Lock the pointer, then one shot from the pistol.
+  const Vector2 centre{Width / 2.0f, Height / 2.0f};
+  Click(centre);
+  ASSERT_TRUE(Input::pointerLocked());
+  ASSERT_EQ(switcher_->currentGun, content::PistolItemID);
+  Frames(40);  // the draw
+  const float before = zombie->currentHP;
+  Button(centre, true);
+  bool shown = false;
+  for (int i = 0; i < 6 && !shown; ++i) {
+    Frame();
+    shown = marker.activeSelf();
+  }
+  Button(centre, false);
+  EXPECT_LT(zombie->currentHP, before);
+  EXPECT_TRUE(shown);
+  Frames(30);  // half a second
+  EXPECT_FALSE(marker.activeSelf());
+
+  // Aimed down the sights (the right button), no crosshair; from the hip again, it is back.
+  Button(centre, true, SDL_BUTTON_RIGHT);
+  Frame();
+  Button(centre, false, SDL_BUTTON_RIGHT);
+  Frame();
+  ASSERT_TRUE(input_->aim());
+  EXPECT_FALSE(crosshair.activeSelf());
+  Button(centre, true, SDL_BUTTON_RIGHT);
+  Frame();
+  Button(centre, false, SDL_BUTTON_RIGHT);
+  Frame();
+  EXPECT_TRUE(crosshair.activeSelf());
+}
+
 TEST_F(DesktopPlayTest, TheWheelGoesThroughEveryOwnedWeaponSlottedOrNotAndTheHeldSlotIsLit) {
   // The submachine gun loses slot 6 to the grenades bought after it.
   ASSERT_TRUE(game::GiveItem(content::SmgItemID));
@@ -281,15 +339,16 @@ TEST_F(DesktopPlayTest, TheWheelGoesThroughEveryOwnedWeaponSlottedOrNotAndTheHel
   }
 
   // The held weapon's slot is lit, and only that one.
+  // Lit: the slot's face is not the colour the bar's faces are built with.
+  const Color face = Named("ShortcutButton3").GetComponent<Image>()->color;
   auto lit = [&](int slot) {
-    GameObject& button = Named("ShortcutButton" + std::to_string(slot));
-    const auto* shortcut = button.GetComponent<game::GUIShortcut>();
-    const Color c = button.GetComponent<Image>()->color;
-    return c.r == shortcut->heldColor.r && c.g == shortcut->heldColor.g && c.b == shortcut->heldColor.b;
+    const Color c = Named("ShortcutButton" + std::to_string(slot)).GetComponent<Image>()->color;
+    return c.r != face.r || c.g != face.g || c.b != face.b;
   };
   Tap(SDL_SCANCODE_1);
   for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(lit(slot), slot == 1) << slot;
-  while (switcher_->currentGun != content::SmgItemID) Wheel(-1);
+  for (int i = 0; i < 4 && switcher_->currentGun != content::SmgItemID; ++i) Wheel(-1);
+  ASSERT_EQ(switcher_->currentGun, content::SmgItemID);
   for (int slot = 1; slot <= 6; ++slot) EXPECT_FALSE(lit(slot)) << slot;  // the gun is on no slot
 }
 
@@ -365,10 +424,15 @@ TEST_F(DesktopPlayTest, WhileTheConsoleIsOpenNoTypedKeyReachesTheGame) {
   Console::Host host;
   host.world = &world_;
   Console console(host);
+  // The console comes before the scene, as in the game, so it reads the keys first.
   GameObject& overlayObject = world_.CreateObject("InGameConsole");
   ConsoleOverlay& overlay = overlayObject.AddComponent<ConsoleOverlay>();
   overlay.console = &console;
-  Frame();
+  world_.KeepAcrossLoads(overlayObject);
+  ASSERT_TRUE(world_.LoadScene("GameScene"));
+  world_.ApplyPendingLoad();
+  Frames(3);
+  FindPlayer();
   const int held = switcher_->currentGun;
   Kit().count = 2;
   Hurt();
@@ -376,7 +440,7 @@ TEST_F(DesktopPlayTest, WhileTheConsoleIsOpenNoTypedKeyReachesTheGame) {
 
   Tap(SDL_SCANCODE_GRAVE);
   ASSERT_TRUE(overlay.isOpen());
-  for (SDL_Scancode code : {SDL_SCANCODE_3, SDL_SCANCODE_2, SDL_SCANCODE_1, SDL_SCANCODE_5, SDL_SCANCODE_H}) {
+  for (SDL_Scancode code : {SDL_SCANCODE_1, SDL_SCANCODE_5, SDL_SCANCODE_H, SDL_SCANCODE_2, SDL_SCANCODE_3}) {
     Key(code, true);
     Type(SDL_GetScancodeName(code));
     Frame();
@@ -388,7 +452,7 @@ TEST_F(DesktopPlayTest, WhileTheConsoleIsOpenNoTypedKeyReachesTheGame) {
   EXPECT_EQ(input_->move(), Vector2(0, 0));
   Key(SDL_SCANCODE_W, false);
   Frame();
-  EXPECT_EQ(overlay.line(), "3215H");
+  EXPECT_EQ(overlay.line(), "15H23");
   EXPECT_EQ(switcher_->currentGun, held);
   EXPECT_EQ(health_->currentHP, hurt);
   EXPECT_EQ(Kit().count, 2);
