@@ -147,6 +147,7 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   } else if (!quality.empty() && !renderer.quality().SetLevelByName(quality)) {
     platform::Log::Warn("no quality preset named ", quality);
   }
+  platform::DetectTouchScreen();
   window->SetEventListener([&](const void* event) {
     platform::PixelSize size = window->drawableSize();
     platform::FeedSdlEvent(event, size.width, size.height);

@@ -373,9 +373,11 @@ TEST_F(DesktopPlayTest, TheInventoryListScrollsByWheelDragAndTouchAndItsUsePutsA
 
   const Vector2 middle = CentreOf(list);
   MoveTo(middle);
+  const int held = switcher_->currentGun;
   Wheel(-1);
   const float wheeled = scroll.scrollPosition;
   EXPECT_GT(wheeled, 0);
+  EXPECT_EQ(switcher_->currentGun, held);  // the wheel over an open panel scrolls, it changes no weapon
 
   // A drag with the mouse: pulling the rows up shows the ones below.
   Button(middle, true);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <string_view>
 
 #include "platform/input/Input.h"
 
@@ -145,6 +146,12 @@ void FeedSdlEvent(const void* sdlEvent, int width, int height) {
     default:
       break;
   }
+}
+
+void DetectTouchScreen() {
+  const std::string_view system = SDL_GetPlatform();
+  if (system == "Android" || system == "iOS") Input::SetPlatform(RuntimePlatform::Phone);
+  if (SDL_GetNumTouchDevices() > 0) Input::SetTouchInput(true);
 }
 
 void ApplyPointerLock() {

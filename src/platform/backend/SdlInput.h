@@ -6,6 +6,9 @@ namespace platform {
 /// Feeds one SDL event (`const SDL_Event*`) to Input. `drawableWidth` and
 /// `drawableHeight` are the window's size in pixels (touches arrive normalised).
 void FeedSdlEvent(const void* sdlEvent, int drawableWidth, int drawableHeight);
+/// On a phone, or with a touch screen connected, play starts by touch: the
+/// touch controls show from the first frame.
+void DetectTouchScreen();
 /// Applies the pointer lock Input asks for (relative mouse mode), once a frame.
 void ApplyPointerLock();
 /// Closes the game controllers opened by FeedSdlEvent.

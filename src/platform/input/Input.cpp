@@ -185,6 +185,8 @@ void Input::SetPlatform(RuntimePlatform p) {
   s.runningPlatform = p;
 }
 
+void Input::SetTouchInput(bool touch) { S().touchInput = S().pendingTouchInput = touch; }
+
 void Input::ReleaseAll() {
   State& s = S();
   s.keys.ReleaseAll();

@@ -104,6 +104,8 @@ class Input {
   static void FeedControllerConnected(bool connected);
   static void FeedText(std::string_view utf8);
   static void SetPlatform(RuntimePlatform platform);
+  /// Starts (or leaves) touch play at once: a touch screen found at start.
+  static void SetTouchInput(bool touch);
   /// Releases everything held (focus loss).
   static void ReleaseAll();
 

@@ -157,3 +157,37 @@ TEST_F(KitInputTest, KeyboardMapsAndIsIgnoredWhileTheConsoleHasIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone shows its touch controls from the first frame; a key or the mouse
+// puts them away and a touch brings them back, answering that same touch.
+TEST_F(KitInputTest, TouchControlsFollowTheLastInputAndAPhoneStartsWithThem) {
+  TouchHoldButton& jump = Control<TouchHoldButton>("JumpButton", {600, 0});
+  input->jumpButton = Ref<TouchHoldButton>(&jump);
+  auto shown = [&] {
+    const CanvasGroup* g = jump.gameObject().GetComponent<CanvasGroup>();
+    return input->touchControlsShown() && g && g->alpha() == 1 && g->blocksRaycasts && g->interactable;
+  };
+  Frame();
+  EXPECT_FALSE(shown());  // a desktop
+  Input::SetPlatform(RuntimePlatform::Phone);
+  Frame();
+  EXPECT_TRUE(shown());
+
+  Input::FeedKey(Key::W, true);
+  Frame();
+  EXPECT_FALSE(shown());
+  // A touch shows it again and presses it at once.
+  Input::FeedKey(Key::W, false);
+  Input::FeedTouch(4, TouchPhase::Began, At({600, 0}));
+  Frame();
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(input->jump());
+  Input::FeedControllerButton(ControllerButton::East, true);
+  Frame();
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(input->jump());  // put away, it lets go of the finger
+}
+
+}  // namespace
