@@ -209,6 +209,7 @@ TEST_F(DesktopPlayTest, TheKitHealsFromItsKeyTheHealKeyAndAClickOnItsSlot) {
     EXPECT_GT(health_->currentHP, hurt);
     EXPECT_EQ(Kit().count, --kits);
     EXPECT_EQ(switcher_->currentGun, held);  // healing holds no kit
+    EXPECT_FALSE(Input::pointerLocked());     // a click on a button keeps the pointer free
   }
   // At full health the key spends nothing.
   health_->currentHP = full;

@@ -172,8 +172,9 @@ void PointerLockToggle::OnUpdate() {
   if (!Input::GetMouseButtonDown(MouseButton::Left) || Input::touchCount() > 0) return;
   // No lock while the player has no control (a panel is open, a fade runs).
   if (const FirstPersonController* body = GetComponent<FirstPersonController>(); body && !body->canControl()) return;
+  // Anywhere but on a shown button (a backdrop or a label does not keep the pointer free).
   UiSystem* ui = UiSystem::Current();
-  if (ui && ui->IsOverInterface(Input::mousePosition())) return;
+  if (ui && ui->ButtonAt(Input::mousePosition())) return;
   Input::SetPointerLocked(true);
 }
 

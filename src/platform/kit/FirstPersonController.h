@@ -73,8 +73,9 @@ class FirstPersonCameraLook : public Component {
 
 namespace platform {
 
-/// Desktop look: a click into the world locks the pointer for mouse look;
-/// Esc (or losing focus) lets it go. Does nothing with touches.
+/// Desktop look: a click into the view anywhere but on a button locks the
+/// pointer for mouse look (while the player has control); Esc (or losing
+/// focus) lets it go. Does nothing with touches.
 class PointerLockToggle : public Component {
   SKORRIN_COMPONENT(PointerLockToggle)
  public:

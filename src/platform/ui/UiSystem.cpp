@@ -213,6 +213,11 @@ Button* UiSystem::ButtonFor(GameObject* object) const {
   return nullptr;
 }
 
+Button* UiSystem::ButtonAt(Vector2 pixels) {
+  Graphic* hit = HitTest(pixels);
+  return hit ? ButtonFor(&hit->gameObject()) : nullptr;
+}
+
 bool UiSystem::IsPointerCaptured(int64_t pointerId) const {
   auto it = captured_.find(pointerId);
   return it != captured_.end() && it->second;

@@ -69,6 +69,9 @@ class UiSystem final : public EngineSystem {
   /// True when a pointer at `pixels` is over a widget that catches it (the
   /// first-person kit then does not look or shoot with that finger).
   bool IsOverInterface(Vector2 pixels) { return HitTest(pixels) != nullptr; }
+  /// The enabled button a press at `pixels` would go to, or null (a bare
+  /// backdrop, a label, nothing).
+  Button* ButtonAt(Vector2 pixels);
   /// True when that pointer went down on a widget and has not been released.
   bool IsPointerCaptured(int64_t pointerId) const;
 
