@@ -127,7 +127,7 @@ void FP_SwitchWeapon::CycleWeapon(int step) {
   const int n = static_cast<int>(owned.size());
   int at = -1;
   for (int i = 0; i < n; ++i)
-    if (owned[static_cast<size_t>(i)].entry->item && owned[static_cast<size_t>(i)].entry->item->itemID == currentGun) at = i;
+    if (const ItemData* data = owned[static_cast<size_t>(i)].entry->item.Get(); data && data->itemID == currentGun) at = i;
   const int next = at < 0 ? (step > 0 ? 0 : n - 1) : (((at + step) % n) + n) % n;
   if (next != at) ChangeGun(owned[static_cast<size_t>(next)].entry);
 }

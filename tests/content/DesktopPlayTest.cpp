@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "balance/BalanceSettings.h"
@@ -20,6 +22,8 @@
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
 #include "items/WeaponShop.h"
+#include "barricades/PlankShop.h"
+#include "upgrades/SkinsShop.h"
 #include "platform/TestSupport.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/backend/SdlInput.h"
@@ -169,6 +173,12 @@ class DesktopPlayTest : public ::testing::Test {
     GameObject* o = world_.FindIncludingInactive(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
+  }
+  template <class T>
+  T& Only() {
+    std::vector<T*> found = world_.FindObjectsOfTypeIncludingInactive<T>();
+    if (found.empty()) throw std::runtime_error("none in the scene");
+    return *found.front();
   }
   game::ItemCollector& Kit() { return *inventory_->GetItemByItemID(content::MedicKitItemID); }
   void Hurt() {
@@ -421,6 +431,45 @@ TEST_F(DesktopPlayTest, TheInventoryListScrollsByWheelDragAndTouchAndItsUsePutsA
   Click(CentreOf(*use));
   EXPECT_EQ(inventory_->GetItemByShortCutIndex(6)->item->itemID, content::SmgItemID);
   EXPECT_EQ(switcher_->currentGun, content::SmgItemID);
+}
+
+// The other shops' lists: each scrolls by the wheel exactly when its rows overflow it.
+TEST_F(DesktopPlayTest, ThePlankAndSkinListsScrollWhenTheirRowsOverflow) {
+  struct Case {
+    const char* list;
+    std::function<void(bool)> show;
+  };
+  const Case cases[] = {
+      {"List",
+       [&](bool open) { open ? Only<game::PlankShop>().OpenShop() : Only<game::PlankShop>().CloseShop(); }},
+      {"SkinsView",
+       [&](bool open) { open ? Only<game::SkinsShop>().OpenShop() : Only<game::SkinsShop>().CloseShop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    c.show(true);
+    Frames(40);
+    GameObject& list = Named(c.list);
+    ASSERT_TRUE(list.activeInHierarchy());
+    ScrollList* scroll = list.GetComponent<ScrollList>();
+    ASSERT_NE(scroll, nullptr);
+    const UiRect& content = *scroll->content.Get();
+    ASSERT_GT(content.transform().childCount(), 0);
+    const float overflow = content.size().y - list.GetComponent<UiRect>()->size().y;
+    MoveTo(CentreOf(list));
+    for (int i = 0; i < 40; ++i) Wheel(-1);
+    EXPECT_EQ(scroll->scrollPosition > 0, overflow > 0) << overflow;
+    if (overflow > 0) {
+      EXPECT_FLOAT_EQ(scroll->scrollPosition, 1);
+    }
+    // The last row shows whole at the bottom.
+    ui_->Layout();
+    const UiRectArea last = content.transform().GetChild(content.transform().childCount() - 1)
+                                ->gameObject().GetComponent<UiRect>()->area();
+    EXPECT_GE(last.yMin, list.GetComponent<UiRect>()->area().yMin - 0.5f);
+    c.show(false);
+    Frames(40);
+  }
 }
 
 TEST_F(DesktopPlayTest, WhileTheConsoleIsOpenNoTypedKeyReachesTheGame) {

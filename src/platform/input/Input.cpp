@@ -181,7 +181,8 @@ void Input::FeedText(std::string_view utf8) { S().pendingText += utf8; }
 void Input::SetPlatform(RuntimePlatform p) {
   State& s = S();
   // A phone starts with its touch controls; a desktop keeps whatever it last saw.
-  if (p == RuntimePlatform::Phone && s.runningPlatform != RuntimePlatform::Phone) s.touchInput = s.pendingTouchInput = true;
+  if (p == RuntimePlatform::Phone && s.runningPlatform != RuntimePlatform::Phone)
+    s.touchInput = s.pendingTouchInput = true;
   s.runningPlatform = p;
 }
 

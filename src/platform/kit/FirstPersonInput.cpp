@@ -81,7 +81,8 @@ void FirstPersonInput::ShowTouchControls(bool shown) {
 
 void FirstPersonInput::Sample() {
   // The touch controls show only while the player plays by touch.
-  if (const bool touch = Input::touchInput(); !controlsApplied_ || touch != touchControlsShown_) ShowTouchControls(touch);
+  if (const bool touch = Input::touchInput(); !controlsApplied_ || touch != touchControlsShown_)
+    ShowTouchControls(touch);
 
   TouchJoystick* stick = joystick.Get();
   TouchLookPad* pad = lookPad.Get();
