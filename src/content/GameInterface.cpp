@@ -272,21 +272,25 @@ Panel MakePanel(World& world, GameObject& canvas, const char* name, Vector2 wind
   return panel;
 }
 
-// The wave panels: a banner with a title and an "OkButton" that closes it
-// and sets the time scale back to 1.
-GameObject& WavePanel(World& world, GameObject& canvas, const char* name, const char* titleKey, Color accent) {
-  GameObject& panel = Rect(world, canvas, name, {0.5f, 0.5f}, {0, -40}, {1000, 240});
-  Fill(panel, Charcoal, true);
-  GameObject& rim = Rect(world, panel, "Rim", {0.5f, 1}, {0, 0}, {1000, 8});
+// The wave banners: a strip at the top, under the wave and countdown lines,
+// with one title and nothing to press; clear of the centre where the fight is
+// aimed. The banner's component hides it after a few seconds.
+GameObject& WaveBanner(World& world, GameObject& canvas, const char* name, const char* titleKey, Color accent,
+                       Text*& title) {
+  const Vector2 size{760, 88};
+  GameObject& banner = Rect(world, canvas, name, {0.5f, 1}, {0, -268}, size);
+  Fill(banner, Charcoal);
+  GameObject& rim = Rect(world, banner, "Rim", {0.5f, 0}, {0, 0}, {size.x, 6});
   Fill(rim, accent);
-  Label(world, panel, "Title", titleKey, {0.5f, 1}, {0, -30}, {940, 110}, 54, accent);
-  Button& ok = TextButton(world, panel, "OkButton", "CLOSE", {0.5f, 0}, {0, 24}, {320, 84});
-  ok.onClick.AddListener([target = Ref<GameObject>(&panel)] {
-    if (GameObject* p = target.Get()) p->SetActive(false);
-    Time::SetTimeScale(1);
-  });
-  panel.SetActive(false);
-  return panel;
+  // Without a key the banner's component writes the title when it shows.
+  title = titleKey ? &Label(world, banner, "Title", titleKey, {0.5f, 0.5f}, {0, 3}, size - Vector2{30, 10}, 50, accent)
+                   : &Line(world, banner, "Title", {0.5f, 0.5f}, {0, 3}, size - Vector2{30, 10}, 50,
+                           TextAnchor::MiddleCenter, accent);
+  CanvasGroup& group = banner.AddComponent<CanvasGroup>();
+  group.blocksRaycasts = false;
+  group.interactable = false;
+  banner.SetActive(false);
+  return banner;
 }
 
 // The loading bar: a track with a fill that runs across while its state
@@ -371,7 +375,12 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
 
   hud.timer = &Line(world, hudRoot, "TimerText", {0.5f, 1}, {0, -30}, {900, 70}, 56, TextAnchor::UpperCenter, White);
   hud.score = &Line(world, hudRoot, "ScoreText", {0.5f, 1}, {0, -100}, {900, 60}, 44, TextAnchor::UpperCenter, White);
-  hud.tutorial = &Line(world, hudRoot, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 42,
+  // What the HUD draws over the view gives way to an open panel: one group,
+  // under the panels, that the interface manager fades out while one is open.
+  GameObject& overlays = Stretched(world, canvas, "HudOverlays");
+  CanvasGroup& overlaysGroup = overlays.AddComponent<CanvasGroup>();
+  hud.overlays = &overlays;
+  hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 42,
                        TextAnchor::UpperCenter, Amber);
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);
   hud.money->text = "0";
@@ -379,7 +388,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
                         White);
   Text& reserve = Line(world, hudRoot, "TotalAmmoText", {1, 1}, {-90, -126}, {210, 70}, 44, TextAnchor::MiddleLeft,
                        Color{0.8f, 0.8f, 0.8f, 1});
-  hud.message = &Line(world, hudRoot, "MessageText", {0.5f, 0.5f}, {0, 160}, {1500, 130}, 64,
+  hud.message = &Line(world, overlays, "MessageText", {0.5f, 0.5f}, {0, 160}, {1500, 130}, 64,
                       TextAnchor::MiddleCenter, White);
   hud.message->gameObject().AddComponent<CanvasGroup>().SetAlpha(0);
   Rect(world, hudRoot, "MessagePosition", {0.5f, 0.5f}, {0, 60}, {10, 10});
@@ -397,7 +406,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   aimMarks.crosshair = Ref<GameObject>(&crosshair);
   aimMarks.hitMarker = Ref<GameObject>(&hitMarker);
   // The tutorial's arrow at the shop button, and the one at the first-aid kit's slot.
-  GameObject& arrowShop = Rect(world, hudRoot, "ArrowShop", {1, 0.5f}, {-420, 50}, {100, 100});
+  GameObject& arrowShop = Rect(world, overlays, "ArrowShop", {1, 0.5f}, {-420, 50}, {100, 100});
   Fill(arrowShop, Amber).sprite = "hud_arrow";
   arrowShop.AddComponent<CanvasGroup>().SetAlpha(0);
 
@@ -406,9 +415,12 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   CanvasGroup& shopGroup = shopRoot.AddComponent<CanvasGroup>();
   hud.shopGroup = &shopRoot;
 
-  // --- the wave panels ---
-  hud.startPanel = &WavePanel(world, canvas, "StartPanel", "START_MESSAGE", Color{0.85f, 0.25f, 0.18f, 1});
-  hud.completePanel = &WavePanel(world, canvas, "CompletePanel", "SHOP_MESSAGE", Amber);
+  // --- the wave banners, with the HUD over the view ---
+  Text* startTitle = nullptr;
+  Text* completeTitle = nullptr;
+  hud.startPanel = &WaveBanner(world, overlays, "StartPanel", nullptr, Color{0.95f, 0.35f, 0.25f, 1}, startTitle);
+  hud.completePanel = &WaveBanner(world, overlays, "CompletePanel", "WAVE_SURVIVED", Amber, completeTitle);
+  hud.startTitle = startTitle;
 
   // --- the panels ---
   GameObject& managerObject = world.CreateObject("GUIManager");
@@ -490,6 +502,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
                 Ref<GameObject>(door.root)};
   gui.playerControls = controls;
   gui.playerHUD = Ref<CanvasGroup>(&hudGroup);
+  gui.hudOverlays = Ref<CanvasGroup>(&overlaysGroup);
   gui.shop = Ref<CanvasGroup>(&shopGroup);
   gui.gameMenu = Ref<Animator>(menu.animator);
   gui.modalWindow = Ref<Animator>(modal.animator);

@@ -39,11 +39,14 @@ struct GameInterface {
   platform::Text* tutorial = nullptr;  // "TutorialMessage"
   platform::GameObject* startPanel = nullptr;     // "StartPanel"
   platform::GameObject* completePanel = nullptr;  // "CompletePanel"
+  platform::Text* startTitle = nullptr;           // the start banner's title, written as it shows
   /// The player's health bar: background at full width, and its fill.
   platform::UiRect* healthBarBackground = nullptr;  // "HealthBarBG"
   platform::UiRect* healthBar = nullptr;            // "HealthBar"
   /// Where the shops' panels go (hidden with the HUD at the player's death).
   platform::GameObject* shopGroup = nullptr;  // "ShopGroup"
+  /// The HUD over the view that hides while a panel is open.
+  platform::GameObject* overlays = nullptr;  // "HudOverlays"
 };
 
 /// Builds the whole interface on `canvas` (inside a scene build), wiring the

@@ -80,6 +80,8 @@ void BuildLevelPassages(World& world, const House& house, const GameInterface& h
   }
   for (GameObject* panel : {hud.startPanel, hud.completePanel})
     if (panel) panel->AddComponent<game::startPanel>();
+  if (hud.startPanel && hud.startTitle)
+    hud.startPanel->GetComponent<game::startPanel>()->waveTitle = Ref<Text>(hud.startTitle);
   world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
 }
 
@@ -110,6 +112,10 @@ void BuildGameScene(World& world) {
     health->barBG = Ref<UiRect>(hud.healthBarBackground);
     health->barHP = Ref<UiRect>(hud.healthBar);
   }
+  // The low-health arrow and the tutorial's banner give way to open panels too.
+  if (hud.overlays)
+    for (const char* name : {"ArrowMedic", "TutorialPanel"})
+      if (GameObject* o = world.FindIncludingInactive(name)) o->transform().SetParent(&hud.overlays->transform(), false);
   // The flash's white-out lies over the whole interface.
   BuildFlashbangEffect(world, rig, canvas);
   const Color amber{1, 0.78f, 0.35f, 1};

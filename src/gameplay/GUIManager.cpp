@@ -12,8 +12,10 @@
 #include "platform/device/LinkOpener.h"
 #include "platform/input/Input.h"
 #include "platform/kit/FirstPersonController.h"
+#include "platform/kit/Indicators.h"
 #include "platform/ui/Widgets.h"
 #include "services/OpenAD.h"
+#include "weapons/FlyText.h"
 
 namespace game {
 
@@ -117,7 +119,26 @@ void GUIManager::SetControl(bool on) {
 
 void GUIManager::EnablePanel(Animator* animation, bool needPause) {
   if (animation) {
-    animation->gameObject().SetActive(true);
+    GameObject& opening = animation->gameObject();
+    Animator* modal = modalWindow.Get();
+    // Nothing opens over the death window.
+    if (modal && animation != modal && modal->gameObject().activeSelf()) {
+      SetControl(false);
+      return;
+    }
+    // Every panel that opens counts as one (the shops' too): the controls
+    // stay hidden and the HUD gives way while it is open.
+    if (std::none_of(panels.begin(), panels.end(), [&](const Ref<GameObject>& p) { return p.Get() == &opening; }))
+      panels.emplace_back(&opening);
+    std::erase_if(setAside_, [&](const Ref<GameObject>& p) { return !p || p.Get() == &opening; });
+    if (animation == modal) setAside_.clear();
+    for (const Ref<GameObject>& ref : panels) {
+      GameObject* other = ref.Get();
+      if (!other || other == &opening || !other->activeSelf()) continue;
+      other->SetActive(false);
+      if (animation != modal) setAside_.emplace_back(other);
+    }
+    opening.SetActive(true);
     animation->SetBool(OpenParameter, true);
     StartSequence(OpenSequence(Ref<Animator>(animation), needPause));
   }
@@ -161,8 +182,7 @@ Sequence GUIManager::CloseSequence(Ref<Animator> animation) {
       co_return;
     }
     if (closed || !a->enabled()) {
-      a->gameObject().SetActive(false);
-      ShowGUI();
+      Closed(a->gameObject());
       co_return;
     }
     // Opened again before it had closed: the new opening owns the panel.
@@ -170,6 +190,46 @@ Sequence GUIManager::CloseSequence(Ref<Animator> animation) {
     if (Runs(a) && !a->IsInTransition(0)) closed = a->IsName(0, ClosingState);
     co_await EndOfFrame();
   }
+}
+
+void GUIManager::Closed(GameObject& panel) {
+  panel.SetActive(false);
+  // The panel put aside last comes back, as it was left.
+  std::erase_if(setAside_, [](const Ref<GameObject>& p) { return !p; });
+  if (!IsPanelOpened() && !setAside_.empty()) {
+    GameObject* back = setAside_.back().Get();
+    setAside_.pop_back();
+    back->SetActive(true);
+    SetControl(false);
+  }
+  ShowGUI();
+}
+
+void GUIManager::OnLateUpdate() {
+  CanvasGroup* overlays = hudOverlays.Get();
+  if (!overlays) return;
+  AdoptOverlays();
+  const bool covered = IsPanelOpened();
+  const float alpha = covered ? 0.0f : 1.0f;
+  if (overlays->alpha() != alpha) overlays->SetAlpha(alpha);
+  overlays->blocksRaycasts = !covered;
+}
+
+// Floating texts and indicators are put on the canvas as they come (a kill's
+// money, a tutorial message, a damage marker): they join the HUD's group so
+// that they lie under the panels and give way to them.
+void GUIManager::AdoptOverlays() {
+  GameObject& group = hudOverlays->gameObject();
+  Transform* canvas = group.transform().parent();
+  if (!canvas) return;
+  std::vector<Transform*> adopt;
+  for (Transform* child : canvas->children()) {
+    GameObject& o = child->gameObject();
+    if (&o == &group) continue;
+    if (o.GetComponent<FlyText>() || o.GetComponent<DamageIndicator>() || o.GetComponent<OffScreenIndicator>())
+      adopt.push_back(child);
+  }
+  for (Transform* child : adopt) child->SetParent(&group.transform(), false);
 }
 
 void GUIManager::WriteLabels(const std::vector<LocalizedLabel>& labels) {
@@ -310,6 +370,7 @@ void GUIManager::Reflect(Reflector<GUIManager>& r) {
       .Field("itemsShortcuts", &GUIManager::itemsShortcuts)
       .Field("playerHUD", &GUIManager::playerHUD)
       .Field("shop", &GUIManager::shop)
+      .Field("hudOverlays", &GUIManager::hudOverlays)
       .Field("gameMenu", &GUIManager::gameMenu)
       .Field("modalWindow", &GUIManager::modalWindow)
       .Field("messageWindow", &GUIManager::messageWindow)

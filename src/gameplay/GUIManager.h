@@ -58,6 +58,11 @@ class GUIManager : public platform::Component {
   platform::Ref<platform::CanvasGroup> itemsShortcuts;  // the shortcut bar
   platform::Ref<platform::CanvasGroup> playerHUD;       // the head-up display
   platform::Ref<platform::CanvasGroup> shop;            // the shops' interface group
+  /// The HUD drawn over the view (tutorial line, central message, arrows,
+  /// damage markers, floating texts): one group under the panels, faded out
+  /// and transparent to the pointer while a panel is open. Floating texts and
+  /// indicators later put on the canvas are moved into it.
+  platform::Ref<platform::CanvasGroup> hudOverlays;
   platform::Ref<platform::Animator> gameMenu;
   platform::Ref<platform::Animator> modalWindow;  // game over and restart
   platform::Ref<platform::Animator> messageWindow;
@@ -91,6 +96,7 @@ class GUIManager : public platform::Component {
   platform::Ref<platform::FirstPersonController> playerController;
 
   void OnCreate() override;
+  void OnLateUpdate() override;
 
   // --- controls and texts ----------------------------------------------------------
   /// Shows the magazine and reserve when the held weapon uses them; a text is
@@ -107,7 +113,10 @@ class GUIManager : public platform::Component {
   // --- panels --------------------------------------------------------------------------
   /// Opens a panel: activates it, sets "Open" and, with `needPause`, pauses
   /// one step after its "Opening" state is left (only if it is still open).
-  /// Control is taken away from the player in every case.
+  /// Control is taken away from the player in every case. Panels never stack:
+  /// one already open is put aside (hidden) and comes back when this one has
+  /// closed; the modal window puts every other away for good, and nothing
+  /// opens over it.
   void EnablePanel(platform::Animator* animation, bool needPause);
   /// Closes a panel: clears "Open", deactivates it once "Closing" is reached
   /// and shows the controls. Control is given back in every case; the time
@@ -149,6 +158,10 @@ class GUIManager : public platform::Component {
  private:
   platform::Sequence OpenSequence(platform::Ref<platform::Animator> animation, bool needPause);
   platform::Sequence CloseSequence(platform::Ref<platform::Animator> animation);
+  void Closed(platform::GameObject& panel);
+  void AdoptOverlays();
+  /// Panels hidden under the one open, the last put aside last.
+  std::vector<platform::Ref<platform::GameObject>> setAside_;
   void SetControl(bool on);
   void LoadScene(const char* scene);
   static void WriteLabels(const std::vector<LocalizedLabel>& labels);

@@ -187,6 +187,9 @@ constexpr Row Table[] = {
      "Quando você juntar todas as peças de uma arma, poderá usar a melhoria.",
      "무기의 부품을 모두 모으면 강화를 사용할 수 있습니다.", "武器のパーツをすべて集めると、強化を使えるようになる。",
      "当您收集武器的所有细节时，您可以使用升级。"},
+    // WAVE_SURVIVED
+    {"Wave survived!", "Волна отбита!", "¡Oleada superada!", "Welle überstanden!", "Onda superada!",
+     "웨이브 생존!", "ウェーブ突破！", "成功抵御本波！"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");

@@ -204,7 +204,6 @@ TEST_F(SceneCheck, GameSceneHoldsTheObjectsFoundByName) {
       {"YesButton", Has<Button>()},
       {"NoButton", Has<Button>()},
       {"CloseButton", Has<Button>()},
-      {"OkButton", Has<Button>()},
       {"Star1", Has<Button>()},
       {"Star5", Has<Button>()},
       {"RateButton", Has<Button>()},

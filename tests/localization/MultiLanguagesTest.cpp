@@ -90,7 +90,7 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
 }
 
 TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
-  ASSERT_EQ(MultiLanguages::KeyCount, 49);
+  ASSERT_EQ(MultiLanguages::KeyCount, 50);
   for (int k = 0; k < MultiLanguages::KeyCount; ++k) {
     const auto key = static_cast<TextKey>(k);
     const std::string_view name = MultiLanguages::KeyName(key);
