@@ -11,6 +11,7 @@
 #include "content/PlayerRig.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/ZombieMarkers.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/GameObject.h"
@@ -380,6 +381,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   GameObject& overlays = Stretched(world, canvas, "HudOverlays");
   CanvasGroup& overlaysGroup = overlays.AddComponent<CanvasGroup>();
   hud.overlays = &overlays;
+  // The zombies left at the end of a wave, marked through walls.
+  Stretched(world, overlays, "ZombieMarkers").AddComponent<game::ZombieMarkers>();
   hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 42,
                        TextAnchor::UpperCenter, Amber);
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);

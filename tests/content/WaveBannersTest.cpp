@@ -78,6 +78,7 @@ class WaveBannersTest : public ::testing::Test {
   }
   void StartWave() {
     manager().SwitchLevel(1);
+    Named("Player").transform().SetPosition(Named("Player_Spawn_Level_1").transform().position());
     ASSERT_TRUE(play_.RunUntil([&] { return manager().isWave; }, 12));
   }
 };
