@@ -31,6 +31,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -93,6 +94,8 @@ void BuildGameScene(World& world) {
   world.CreateObject("FirstRunMoney").AddComponent<game::Test>();
 
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
+  // The sky behind the yard's mist.
+  if (auto* eye = rig.camera->GetComponent<Camera>()) eye->backgroundColor = NightMist;
 
   GameObject& canvas = BuildCanvas(world);
   // Combat: the player's health with its overlays (under the rest of the

@@ -35,6 +35,11 @@ constexpr float WindowWidth = 1.2f, WindowSill = 0.9f, WindowTop = 2.1f;
 constexpr int TriggerLayer = 2;     // trigger volumes: casts never see them
 constexpr int BlockerLayer = 16;    // barricade and door blockers: weapons and the navigation mesh skip them
 constexpr float DoorOpenDegrees = -70.0f;
+// The lamp over each window, outside: it shows what comes at the window and
+// reaches only a few steps into the room, as light through the window would.
+constexpr float YardLampRange = 4.5f;
+constexpr float YardLampIntensity = 1.0f;
+
 
 // A wall seen from inside the room: the origin lies on the inner face at the
 // wall's middle, +z points out of the room, +x to the right looking out.
@@ -272,15 +277,16 @@ class HouseBuilder {
   }
 
   // A small closed room behind an opening: a vestibule, an alcove, a secret room.
-  void BuildAnnex(const WallFrame& f, float offset, float width, float depth) {
+  void BuildAnnex(const WallFrame& f, float offset, float width, float depth, const std::string& wall = {}) {
     const float h = level_->height, t = WallThickness;
+    const std::string& wallMaterial = wall.empty() ? level_->wall : wall;
     const float zBack = t + depth;
     Piece("Floor", f.At(offset, -0.1f, (t + zBack + t) / 2), {width + 2 * t, 0.2f, depth + t}, f.rotation, level_->floor);
     Piece("Ceiling", f.At(offset, h + 0.1f, (t + zBack + t) / 2), {width + 2 * t, 0.2f, depth + t}, f.rotation,
           level_->ceiling);
-    Piece("Wall", f.At(offset - width / 2 - t / 2, h / 2, (t + zBack) / 2), {t, h, depth}, f.rotation, level_->wall);
-    Piece("Wall", f.At(offset + width / 2 + t / 2, h / 2, (t + zBack) / 2), {t, h, depth}, f.rotation, level_->wall);
-    Piece("Wall", f.At(offset, h / 2, zBack + t / 2), {width + 2 * t, h, t}, f.rotation, level_->wall);
+    Piece("Wall", f.At(offset - width / 2 - t / 2, h / 2, (t + zBack) / 2), {t, h, depth}, f.rotation, wallMaterial);
+    Piece("Wall", f.At(offset + width / 2 + t / 2, h / 2, (t + zBack) / 2), {t, h, depth}, f.rotation, wallMaterial);
+    Piece("Wall", f.At(offset, h / 2, zBack + t / 2), {width + 2 * t, h, t}, f.rotation, wallMaterial);
   }
 
   // The casing around a door or window opening, on the room side.
@@ -380,6 +386,9 @@ class HouseBuilder {
         blocker.AddComponent<BoxCollider>().size = {WindowWidth, WindowTop - WindowSill, t};
         // Where zombies stand outside to tear the planks off.
         Trigger(Key("PlankZombie_", n, o.number), f.At(o.offset, 0, t + 0.9f), f.rotation, {2.0f, 2.2f, 1.6f});
+        // A yard lamp on the outer wall above the window: what comes at the
+        // window, and the yard before it, can be seen from inside.
+        BuildLamp(f.At(o.offset, 2.75f, t + 0.25f), YardLampRange, YardLampIntensity, false);
         // Zombies climb through: the sill is a wall to the mesh.
         GameObject& link = world_.CreateObject(Key("WindowLink_", n, o.number), root_);
         link.transform().SetLocalPosition(f.At(o.offset, 0, t / 2));
@@ -450,7 +459,7 @@ class HouseBuilder {
   void BuildSecret(const PlanOpening& o, const WallFrame& f) {
     const int s = o.number;
     const float t = WallThickness, room = 2.6f;
-    BuildAnnex(f, o.offset, room, room);
+    BuildAnnex(f, o.offset, room, room, "SecretPlaster");
     GameObject& hinge = world_.CreateObject(Key("SecretDoor_", s), root_);
     hinge.transform().SetLocalPosition(f.At(o.offset - DoorWidth / 2, 0, t / 2));
     hinge.transform().SetLocalRotation(f.rotation);
@@ -478,7 +487,8 @@ class HouseBuilder {
     zone.transform().SetLocalScale({room - 0.8f, 1, room - 0.8f});
     Piece("Chest", f.At(o.offset + 0.8f, 0.25f, t + room - 0.4f), {0.8f, 0.5f, 0.45f}, f.rotation, "Walnut", true,
           "Wood (Static)");
-    BuildLamp(f.At(o.offset, 2.7f, t + room / 2), 3.5f, 0.5f, true);
+    // A steady bulb: what the room holds must be seen.
+    BuildLamp(f.At(o.offset, 2.7f, t + room / 2), 4.5f, 3.6f, false);
   }
 
   // Shelves full of books, as one mesh: the books carry their own colours.
@@ -653,7 +663,7 @@ class HouseBuilder {
     light.intensity = 0.32f;
     if (auto* renderer = world_.GetSystem<RenderSystem>()) {
       renderer->settings().fog = true;
-      renderer->settings().fogColor = {0.025f, 0.03f, 0.05f, 1};
+      renderer->settings().fogColor = NightMist;
       renderer->settings().ambient = {0.11f, 0.1f, 0.11f, 1};
     }
   }

@@ -28,6 +28,9 @@ class GameObject;
 
 namespace content {
 
+/// The moonlit mist of the yard: the fog's colour, and the night sky behind it.
+inline constexpr platform::Color NightMist{0.14f, 0.16f, 0.22f, 1};
+
 struct HouseLevel {
   int index = 0;
   platform::GameObject* root = nullptr;  // "Level_N"

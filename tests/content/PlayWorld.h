@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "balance/BalanceSettings.h"
 #include "content/GameScene.h"
@@ -33,7 +34,8 @@ class PlayWorld {
   static constexpr int Width = 1280, Height = 720;
   static constexpr double FrameSeconds = 1.0 / 60;
 
-  /// `beforeLoad` runs on the opened store before the scene loads (stored progress).
+  /// `beforeLoad` runs on the opened store before the scene loads (stored
+  /// progress); given the world, it may add systems (a renderer of its own).
   template <class Prepare>
   explicit PlayWorld(Prepare&& beforeLoad, bool headlessRenderer = true) {
     platform::PrefStore::Current().Open(dir_ / "prefs.sqlite");
@@ -53,7 +55,8 @@ class PlayWorld {
     platform::NavigationSystem::Of(*world_);
     world_->AddSystem(std::make_unique<platform::AnimationSystem>(*world_));
     if (headlessRenderer) platform::AddHeadlessRenderSystem(*world_, {Width, Height});
-    beforeLoad();
+    if constexpr (std::is_invocable_v<Prepare, platform::World&>) beforeLoad(*world_);
+    else beforeLoad();
     game::RunOncePerRunStartUp();
     content::RegisterGameScene(*world_);
     world_->LoadScene("GameScene");
