@@ -3,6 +3,7 @@
 #include "gameplay/ShopPlace.h"
 
 #include "gameplay/GUIManager.h"
+#include "localization/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -14,6 +15,7 @@ using namespace platform;
 
 void PlankShop::OnStart() {
   StartShopPlace(*this);
+  translate = Translate::Current();
 }
 
 void PlankShop::OnTriggerEnter(Collider& other) { EnterShopPlace(*this, other); }
@@ -26,6 +28,8 @@ void PlankShop::OpenShop() {
     gui->EnablePanel(shopAnimator.Get(), false);
   }
   isShoping = true;
+  if (!translate) translate = Translate::Current();
+  if (Translate* t = translate.Get()) t->TranslatePlankShop();
 }
 
 void PlankShop::CloseShop() {

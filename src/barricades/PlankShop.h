@@ -15,6 +15,7 @@ class Button;
 namespace game {
 
 class GUIManager;
+class Translate;
 
 class PlankShop : public platform::Component {
   SKORRIN_COMPONENT(PlankShop)
@@ -24,6 +25,7 @@ class PlankShop : public platform::Component {
   bool isShoping = false;
   platform::Ref<platform::Animator> shopAnimator;
   platform::Ref<GUIManager> guiManager;
+  platform::Ref<Translate> translate;  // binds the panel's texts at each opening
 
   void OnStart() override;
   void OnTriggerEnter(platform::Collider& other) override;

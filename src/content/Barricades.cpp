@@ -261,7 +261,8 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
   panel.AddComponent<Image>().color = Color{0, 0, 0, 0.45f};
   GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0, 0}, {900, 860});
   window.AddComponent<Image>().color = Charcoal;
-  Line(world, window, "Title", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
+  // The title and the close label carry the names the text binder fills at each opening.
+  Line(world, window, "PlankShopText", {0.5f, 1}, {0, -50}, {800, 80}, 56, Amber).text =
       game::MultiLanguages::Text(game::TextKey::PLANK_SHOP);
   GameObject& list = Rect(world, window, "List", {0.5f, 1}, {0, -110}, {806.5f, 600});
   ScrollList& scroll = list.AddComponent<ScrollList>();
@@ -299,7 +300,7 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
   GameObject& close = Rect(world, window, "CloseButton", {0.5f, 0}, {0, 30}, {360, 90});
   close.AddComponent<Image>().color = Face;
   Button& closeButton = close.AddComponent<Button>();
-  Line(world, close, "Label", {0.5f, 0.5f}, {0, 0}, {340, 80}, 44, Amber).text =
+  Line(world, close, "CloseText", {0.5f, 0.5f}, {0, 0}, {340, 80}, 44, Amber).text =
       game::MultiLanguages::Text(game::TextKey::CLOSE);
 
   game::GUIPlanksShop& builder = list.AddComponent<game::GUIPlanksShop>();

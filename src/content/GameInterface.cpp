@@ -213,6 +213,11 @@ Button& TextButton(World& world, GameObject& parent, const std::string& name, co
   return button;
 }
 
+// Gives a text button's label the name the text binder looks for.
+void NameLabel(Button& button, const char* name) {
+  if (Transform* label = button.transform().Find("Label")) label->gameObject().SetName(name);
+}
+
 // A control of the kit or a context button: shown and hidden as a whole
 // through its object, its canvas group read by the interface manager.
 CanvasGroup& AsControl(GameObject& o) {
@@ -292,36 +297,6 @@ GameObject& WaveBanner(World& world, GameObject& canvas, const char* name, const
   group.interactable = false;
   banner.SetActive(false);
   return banner;
-}
-
-// The loading bar: a track with a fill that runs across while its state
-// machine plays; image and machine stay disabled until a scene load starts.
-class LoadingBarMotion : public Component {
-  SKORRIN_COMPONENT(LoadingBarMotion)
- public:
-  void OnLateUpdate() override {
-    Animator* animator = GetComponent<Animator>();
-    Image* image = GetComponent<Image>();
-    const auto& children = gameObject().transform().children();
-    if (children.empty()) return;
-    const bool running = animator && animator->enabled() && image && image->enabled();
-    if (Image* bar = children.front()->gameObject().GetComponent<Image>()) {
-      if (bar->enabled() != running) bar->SetEnabled(running);
-      bar->fillAmount = running ? std::fmod(animator->GetNormalizedTime(0), 1.0f) : 0;
-    }
-  }
-  static void Reflect(Reflector<LoadingBarMotion>&) {}
-};
-
-std::shared_ptr<const AnimatorController> LoadingController() {
-  static const std::shared_ptr<const AnimatorController> shared = [] {
-    AnimatorController bar;
-    bar.name = "LoadingBar";
-    AnimatorLayer& base = bar.layers.emplace_back();
-    base.states.push_back({.name = "Loading", .length = 1.5f, .loop = true});
-    return BuildController(std::move(bar));
-  }();
-  return shared;
 }
 
 }  // namespace
@@ -432,11 +407,14 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   const Ref<game::GUIManager> self(&gui);
 
   Panel menu = MakePanel(world, canvas, "GameMenu", {980, 760});
-  Text& pauseTitle = Label(world, *menu.window, "Title", "PAUSE", {0.5f, 1}, {0, -40}, {900, 90}, 64, Amber);
+  Label(world, *menu.window, "PauseText", "PAUSE", {0.5f, 1}, {0, -40}, {900, 90}, 64, Amber);
   Button& resume = TextButton(world, *menu.window, "ResumeButton", "RESUME", {0.5f, 1}, {0, -170}, {600, 100});
   Button& toMenu = TextButton(world, *menu.window, "MainMenuButton", "MAIN_MENU", {0.5f, 1}, {0, -295}, {600, 100});
   resume.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseMenu(); });
   toMenu.onClick.AddListener([self] { if (auto* g = self.Get()) g->ExitToMainMenu(); });
+  // The names the text binder fills when the menu opens.
+  NameLabel(resume, "ResumeText");
+  NameLabel(toMenu, "MainMenuText");
   // The rating window in the menu: five stars, then the confirm button that
   // opens the store page and "later", which puts the rating away until the
   // menu opens again. The binder fills its texts each time it shows.
@@ -481,6 +459,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Button& yes = TextButton(world, *door.window, "YesButton", "YES", {0.5f, 0}, {-220, 40}, {360, 100});
   Button& no = TextButton(world, *door.window, "NoButton", "NO", {0.5f, 0}, {220, 40}, {360, 100});
   no.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseLevelShopWindow(); });
+  NameLabel(yes, "YesText");
+  NameLabel(no, "NoText");
 
   // The modal window last: a game over shows over any other panel.
   Panel modal = MakePanel(world, canvas, "ModalWindow", {1100, 560});
@@ -488,17 +468,11 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
                          TextAnchor::MiddleCenter, White);
   Button& restart = TextButton(world, *modal.window, "RestartButton", "RESTART_GAME", {0.5f, 0}, {0, 50}, {860, 110});
   restart.onClick.AddListener([self] { if (auto* g = self.Get()) g->RestartGame(true); });
+  NameLabel(restart, "RestartText");
 
   // --- the fade and the loading bar over everything ---
   Overlay(world, canvas, "BlackScreen", Color{0, 0, 0, 1});
-  GameObject& loading = Rect(world, canvas, "LoadingBar", {0.5f, 0}, {0, 60}, {900, 28});
-  Fill(loading, Color{0.1f, 0.1f, 0.12f, 0.8f}).SetEnabled(false);
-  GameObject& loadingFill = Rect(world, loading, "Fill", {0, 0.5f}, {0, 0}, {900, 28});
-  Fill(loadingFill, Amber).SetEnabled(false);
-  Animator& loadingAnimator = loading.AddComponent<Animator>();
-  loadingAnimator.SetController(LoadingController());
-  loadingAnimator.SetEnabled(false);
-  loading.AddComponent<LoadingBarMotion>();
+  BuildLoadingBar(world, canvas, {0, 60}, {900, 28});
 
   // --- the manager's scene values ---
   gui.panels = {Ref<GameObject>(menu.root), Ref<GameObject>(modal.root), Ref<GameObject>(message.root),
@@ -519,12 +493,6 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   gui.ammoLeftText = Ref<Text>(&magazine);
   gui.buttonRate = Ref<Button>(&rate);
   gui.starButton = stars;
-  gui.menuLabels = {{Ref<Text>(&pauseTitle), "PAUSE"},
-                    {Ref<Text>(resume.GetComponentInChildren<Text>(true)), "RESUME"},
-                    {Ref<Text>(toMenu.GetComponentInChildren<Text>(true)), "MAIN_MENU"}};
-  gui.modalLabels = {{Ref<Text>(restart.GetComponentInChildren<Text>(true)), "RESTART_GAME"}};
-  gui.levelShopLabels = {{Ref<Text>(yes.GetComponentInChildren<Text>(true)), "YES"},
-                         {Ref<Text>(no.GetComponentInChildren<Text>(true)), "NO"}};
 
   // --- desktop keys: E for the context button shown, Esc to pause and resume.
   // The shortcut slots take their keys 1-6 themselves.
@@ -552,6 +520,52 @@ void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manag
     manager.guiManager = Ref<game::GUIManager>(hud.gui);
     hud.gui->gameManager = Ref<game::GameplayManager>(&manager);
   }
+}
+
+namespace {
+
+// The loading bar: a track with a fill that runs across while its state
+// machine plays; image and machine stay disabled until a scene load starts.
+class LoadingBarMotion : public Component {
+  SKORRIN_COMPONENT(LoadingBarMotion)
+ public:
+  void OnLateUpdate() override {
+    Animator* animator = GetComponent<Animator>();
+    Image* image = GetComponent<Image>();
+    const auto& children = gameObject().transform().children();
+    if (children.empty()) return;
+    const bool running = animator && animator->enabled() && image && image->enabled();
+    if (Image* bar = children.front()->gameObject().GetComponent<Image>()) {
+      if (bar->enabled() != running) bar->SetEnabled(running);
+      bar->fillAmount = running ? std::fmod(animator->GetNormalizedTime(0), 1.0f) : 0;
+    }
+  }
+  static void Reflect(Reflector<LoadingBarMotion>&) {}
+};
+
+std::shared_ptr<const AnimatorController> LoadingController() {
+  static const std::shared_ptr<const AnimatorController> shared = [] {
+    AnimatorController bar;
+    bar.name = "LoadingBar";
+    AnimatorLayer& base = bar.layers.emplace_back();
+    base.states.push_back({.name = "Loading", .length = 1.5f, .loop = true});
+    return BuildController(std::move(bar));
+  }();
+  return shared;
+}
+
+}  // namespace
+
+GameObject& BuildLoadingBar(World& world, GameObject& canvas, Vector2 position, Vector2 size) {
+  GameObject& loading = Rect(world, canvas, "LoadingBar", {0.5f, 0}, position, size);
+  Fill(loading, Color{0.1f, 0.1f, 0.12f, 0.8f}).SetEnabled(false);
+  GameObject& loadingFill = Rect(world, loading, "Fill", {0, 0.5f}, {0, 0}, size);
+  Fill(loadingFill, Amber).SetEnabled(false);
+  Animator& loadingAnimator = loading.AddComponent<Animator>();
+  loadingAnimator.SetController(LoadingController());
+  loadingAnimator.SetEnabled(false);
+  loading.AddComponent<LoadingBarMotion>();
+  return loading;
 }
 
 }  // namespace content

@@ -13,6 +13,8 @@
 // Every text comes from the text table; the buttons carry the names the
 // scripts and the console use ("PauseButton", "ResumeButton", "YesButton"...).
 
+#include "platform/core/Math.h"
+
 namespace platform {
 class World;
 class GameObject;
@@ -59,5 +61,11 @@ GameInterface BuildGameInterface(platform::World& world, platform::GameObject& c
 /// shortcut bar "ItemsShortcuts" (built with the player's items). Call once
 /// the rest of the scene's interface exists.
 void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manager);
+
+/// The loading bar "LoadingBar" at the bottom centre of `canvas`: its image and
+/// state machine stay disabled until the scene loader switches them on, then
+/// its fill runs across in a loop while the load waits.
+platform::GameObject& BuildLoadingBar(platform::World& world, platform::GameObject& canvas,
+                                      platform::Vector2 position, platform::Vector2 size);
 
 }  // namespace content

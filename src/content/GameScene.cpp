@@ -25,6 +25,7 @@
 #include "gameplay/LoadLevel.h"
 #include "gameplay/LoadingScene.h"
 #include "gameplay/StartPanel.h"
+#include "localization/Translate.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -53,7 +54,7 @@ constexpr int BarricadeLayer = 16; // blockers of plank places
 
 
 // Level entry: passages with their fade, level-door offers, the death
-// volumes, the wave panels' buttons and the scene loader.
+// volumes and the wave panels' buttons.
 void BuildLevelPassages(World& world, const House& house, const GameInterface& hud) {
   const std::vector<std::shared_ptr<const AudioClip>> steps{LoadClip("door")};
   // Passages stay active whatever the level: the one walked through must
@@ -83,12 +84,16 @@ void BuildLevelPassages(World& world, const House& house, const GameInterface& h
     if (panel) panel->AddComponent<game::startPanel>();
   if (hud.startPanel && hud.startTitle)
     hud.startPanel->GetComponent<game::startPanel>()->waveTitle = Ref<Text>(hud.startTitle);
-  world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
 }
 
 }  // namespace
 
 void BuildGameScene(World& world) {
+  // The run's text binder and scene loader come with the menu and are kept
+  // across loads; these copies serve a game scene loaded first (scripts, tests)
+  // and remove themselves otherwise.
+  world.CreateObject("Translate").AddComponent<game::Translate>();
+  world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   House house = BuildHouse(world);
   // The first money must be stored before the manager reads it.
   world.CreateObject("FirstRunMoney").AddComponent<game::Test>();

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "content/GameInterface.h"
-#include "content/HudLabel.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "items/ItemData.h"
+#include "localization/MultiLanguages.h"
 #include "loot/LootZone.h"
 #include "loot/MedicBagLoot.h"
 #include "loot/Pickups.h"
@@ -222,10 +222,9 @@ game::SkinsShop& BuildSkinsShop(World& world, const GameInterface& hud) {
   GameObject& close = Rect(world, window, "CloseButton", {0.5f, 0}, {0.5f, 0}, {0, 12}, {320, 72});
   Fill(close, Color{0.3f, 0.27f, 0.2f, 1}, true);
   Button& closeButton = close.AddComponent<Button>();
-  Line(world, close, "Label", {0.5f, 0.5f}, {0, 0}, {300, 70}, 40, Amber, TextAnchor::MiddleCenter)
-      .gameObject()
-      .AddComponent<HudLabel>()
-      .key = "CLOSE";
+  // Bound by the text binder at each opening, with the title.
+  Line(world, close, "CloseText", {0.5f, 0.5f}, {0, 0}, {300, 70}, 40, Amber, TextAnchor::MiddleCenter).text =
+      game::MultiLanguages::Text(game::TextKey::CLOSE);
   panel.SetActive(false);
 
   GameObject* place = world.FindIncludingInactive("SkinsShop");

@@ -9,7 +9,9 @@
 #include "content/PlayerRig.h"
 #include "content/house/Ambience.h"
 #include "enemies/RagdollZombie.h"
-#include "gameplay/StartUp.h"
+#include "content/GameInterface.h"
+#include "gameplay/GameplaySettings.h"
+#include "gameplay/LoadingScene.h"
 #include "localization/FPSDisplay.h"
 #include "localization/MultiLanguages.h"
 #include "localization/MusicScript.h"
@@ -57,16 +59,6 @@ using namespace platform;
 namespace {
 
 // --- scene components of the menu ------------------------------------------------
-
-// The start-up of a run (first-run defaults, balance tables), which the
-// settings component performs when it is created; it stands in until that
-// component is part of the scene.
-class MenuStartUp : public Component {
-  SKORRIN_COMPONENT(MenuStartUp)
- public:
-  void OnCreate() override { game::RunOncePerRunStartUp(); }
-  static void Reflect(Reflector<MenuStartUp>&) {}
-};
 
 // Dusk: the menu's own ambient light and fog while the scene is up.
 class MenuSky : public Component {
@@ -489,35 +481,35 @@ void BuildInterface(World& world, game::MenuScript& menu) {
   dropdown.captionText = &caption;
   settings.AddComponent<game::SettingsManager>();
 
-  // The message window and the loading bar start hidden.
+  // The message window (shown and closed by the settings component through its
+  // canvas group) and the loading bar start hidden.
   GameObject& message = Widget(world, canvas, "MessageWindow", {0.5f, 0.5f}, {0, 0}, {900, 420});
   message.AddComponent<Image>().color = Charcoal;
+  CanvasGroup& messageGroup = message.AddComponent<CanvasGroup>();
+  messageGroup.SetAlpha(0);
+  messageGroup.blocksRaycasts = false;
+  messageGroup.interactable = false;
   Text& messageText = Label(world, Widget(world, message, "MessageBox", {0.5f, 0.5f}, {0, 60}, {820, 220}),
                             "MessageWindowText", 44);
   messageText.wrap = true;
   GameObject& close = Widget(world, message, "CloseButton", {0.5f, 0.5f}, {0, -130}, {320, 90});
   close.AddComponent<Image>().color = Color{0.55f, 0.3f, 0.08f, 0.92f};
-  Ref<GameObject> window(&message);
-  close.AddComponent<Button>().onClick.AddListener([window] { if (window) window->SetActive(false); });
+  close.AddComponent<Button>().onClick.AddListener([] {
+    if (game::GameplaySettings* settings = game::GameplaySettings::Instance()) settings->CloseMessageWindow();
+  });
   Label(world, close, "MessageCloseText", 40);
-  message.SetActive(false);
 
-  GameObject& bar = Widget(world, canvas, "LoadingBar", {0.5f, 0}, {0, 90}, {1200, 34});
-  bar.AddComponent<Image>().color = Color{0.1f, 0.1f, 0.1f, 0.85f};
-  GameObject& fill = world.CreateObject("LoadingFill", &bar);
-  fill.AddComponent<UiRect>().Stretch();
-  Image& fillImage = fill.AddComponent<Image>();
-  fillImage.color = Amber;
-  fillImage.fillAmount = 0;
-  bar.SetActive(false);
+  BuildLoadingBar(world, canvas, {0, 90}, {1200, 34});
 }
 
 }  // namespace
 
 void BuildMenuScene(World& world) {
-  // Created first: the start-up of the run, then the binder, the promotion
-  // page (with the in-app browser it listens to), the music and the host object.
-  world.CreateObject("GameplaySettings").AddComponent<MenuStartUp>();
+  // Created first: the start-up of the run and the scene loader, then the
+  // binder, the promotion page (with the in-app browser it listens to), the
+  // music and the host object.
+  world.CreateObject("GameplaySettings").AddComponent<game::GameplaySettings>();
+  world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   world.CreateObject("Translate").AddComponent<game::Translate>();
   GameObject& promo = world.CreateObject("PromoSDK");
   promo.AddComponent<InAppBrowser>();

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "gameplay/GameplayManager.h"
+#include "gameplay/LoadingScene.h"
+#include "localization/Translate.h"
 #include "localization/MultiLanguages.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -36,11 +38,9 @@ bool StillOpen(const Animator* animation) { return Runs(animation) && animation-
 
 }  // namespace
 
-void LocalizedLabel::Reflect(Reflector<LocalizedLabel>& r) {
-  r.Field("text", &LocalizedLabel::text).Field("key", &LocalizedLabel::key);
-}
-
 void GUIManager::OnCreate() {
+  if (!loadingScene) loadingScene = LoadingScene::Instance();
+  if (!translate) translate = Translate::Current();
   if (!gameManager) {
     if (GameplayManager* found = FindObjectOfType<GameplayManager>()) gameManager = Ref<GameplayManager>(found);
   }
@@ -232,19 +232,16 @@ void GUIManager::AdoptOverlays() {
   for (Transform* child : adopt) child->SetParent(&group.transform(), false);
 }
 
-void GUIManager::WriteLabels(const std::vector<LocalizedLabel>& labels) {
-  for (const LocalizedLabel& label : labels) {
-    Text* text = label.text.Get();
-    std::optional<TextKey> key = MultiLanguages::FindKey(label.key);
-    if (text && key) text->text = MultiLanguages::Text(*key);
-  }
+Translate* GUIManager::binder() {
+  if (!translate) translate = Translate::Current();
+  return translate.Get();
 }
 
 void GUIManager::OpenMenu() {
   OpenAD::Instance().YSAD("OpenPaus", true);
   HideGUI(false);
   EnablePanel(gameMenu.Get(), true);
-  WriteLabels(menuLabels);
+  if (Translate* t = binder()) t->TranslateInGameMenu();
 }
 
 void GUIManager::CloseMenu() {
@@ -256,7 +253,7 @@ void GUIManager::OpenModalWindow(bool needPause, std::string text) {
   if (Text* t = modalWindowText.Get()) t->text = std::move(text);
   HideGUI(false);
   EnablePanel(modalWindow.Get(), needPause);
-  WriteLabels(modalLabels);
+  if (Translate* t = binder()) t->TranslateModalWindow();
 }
 
 void GUIManager::CloseModalWindow() {
@@ -279,7 +276,7 @@ void GUIManager::OpenLevelShopWindow(std::string text) {
   if (Text* t = levelShopWindowText.Get()) t->text = std::move(text);
   HideGUI(false);
   EnablePanel(levelShopWindow.Get(), false);
-  WriteLabels(levelShopLabels);
+  if (Translate* t = binder()) t->TranslateLevelShopWindow();
 }
 
 void GUIManager::CloseLevelShopWindow() { DisablePanel(levelShopWindow.Get()); }
@@ -307,16 +304,22 @@ void GUIManager::SetButtonListener(int levelIndex) {
 
 // --- scene changes ------------------------------------------------------------------------
 
-void GUIManager::LoadScene(const char* scene) {
+void GUIManager::LoadScene(const char* scene, bool needAd) {
   // Every scene load runs at the normal time scale.
   Time::SetTimeScale(1);
+  if (!loadingScene) loadingScene = LoadingScene::Instance();
+  if (LoadingScene* loader = loadingScene.Get()) {
+    loader->StartSequence(loader->LoadScene(scene, needAd));
+    return;
+  }
+  Log::Warn("GUIManager: no scene loader; loading ", scene, " at once");
   World::Current().LoadScene(scene);
 }
 
 void GUIManager::ExitToMainMenu() {
   Time::SetTimeScale(1);
   DisablePanel(gameMenu.Get());
-  LoadScene("MenuScene");
+  LoadScene("MenuScene", true);
 }
 
 void GUIManager::RestartGame(bool needClear) {
@@ -324,14 +327,14 @@ void GUIManager::RestartGame(bool needClear) {
   OpenAD::Instance().YSAD("OpenPlayScene", false);
   Time::SetTimeScale(1);
   DisablePanel(modalWindow.Get());
-  LoadScene("GameScene");
+  LoadScene("GameScene", true);
   if (GameplayManager* gm = manager()) gm->ClearProgress();
 }
 
 void GUIManager::RestartGameScene() {
   Time::SetTimeScale(1);
   DisablePanel(modalWindow.Get());
-  LoadScene("GameScene");
+  LoadScene("GameScene", false);
 }
 
 // --- rating and links -----------------------------------------------------------------------
@@ -388,9 +391,8 @@ void GUIManager::Reflect(Reflector<GUIManager>& r) {
       .Field("showAmmoText", &GUIManager::showAmmoText)
       .Field("showButtons", &GUIManager::showButtons)
       .Field("showShopButton", &GUIManager::showShopButton)
-      .Field("menuLabels", &GUIManager::menuLabels)
-      .Field("modalLabels", &GUIManager::modalLabels)
-      .Field("levelShopLabels", &GUIManager::levelShopLabels)
+      .Field("loadingScene", &GUIManager::loadingScene)
+      .Field("translate", &GUIManager::translate)
       .Field("gameManager", &GUIManager::gameManager)
       .Field("playerController", &GUIManager::playerController)
       .Property("timeScale", &GUIManager::timeScale)

@@ -34,14 +34,8 @@ class Text;
 namespace game {
 
 class GameplayManager;
-
-/// A label whose text is the named key of the text table in the current
-/// language, written again whenever its panel opens.
-struct LocalizedLabel {
-  platform::Ref<platform::Text> text;
-  std::string key;  // "PAUSE", "RESUME", ...
-  static void Reflect(platform::Reflector<LocalizedLabel>& r);
-};
+class LoadingScene;
+class Translate;
 
 class GUIManager : public platform::Component {
   SKORRIN_COMPONENT(GUIManager)
@@ -86,10 +80,12 @@ class GUIManager : public platform::Component {
   bool showButtons = false;
   /// The player stands at a shop (set by the shops' triggers).
   bool showShopButton = false;
-  /// Labels of the panels, written from the text table when their panel opens.
-  std::vector<LocalizedLabel> menuLabels;        // game menu
-  std::vector<LocalizedLabel> modalLabels;       // modal window
-  std::vector<LocalizedLabel> levelShopLabels;   // level-door window
+  /// The shop place whose trigger last showed the shop button; only its leave hides it.
+  platform::Ref<platform::Component> shopButtonOwner;
+  /// The scene loader that runs the scene changes (kept across loads), found when created.
+  platform::Ref<LoadingScene> loadingScene;
+  /// The text binder, found when created; each panel's texts are bound when it opens.
+  platform::Ref<Translate> translate;
   /// Found when created (the live manager is taken again if this one is gone).
   platform::Ref<GameplayManager> gameManager;
   /// The kit's controller on the object tagged "Player", found when created.
@@ -163,8 +159,9 @@ class GUIManager : public platform::Component {
   /// Panels hidden under the one open, the last put aside last.
   std::vector<platform::Ref<platform::GameObject>> setAside_;
   void SetControl(bool on);
-  void LoadScene(const char* scene);
-  static void WriteLabels(const std::vector<LocalizedLabel>& labels);
+  // Loads through the scene loader (its bar and its wait), at time scale 1.
+  void LoadScene(const char* scene, bool needAd);
+  Translate* binder();
   // Console wrappers for animators given by object name.
   void EnablePanelNamed(std::string panel, bool needPause);
   void DisablePanelNamed(std::string panel);

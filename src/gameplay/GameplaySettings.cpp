@@ -10,16 +10,27 @@ namespace game {
 
 using namespace platform;
 
+namespace {
+Ref<GameplaySettings> live;
+}
+
 void GameplaySettings::OnCreate() {
   World& world = World::Current();
   if (_isInitialized) {
+    // The start-up ran with the first copy; the kept copy serves this menu too.
+    if (GameplaySettings* kept = live.Get(); kept && kept != this) kept->TakeUpMenu();
     world.Destroy(gameObject());
     return;
   }
   _isInitialized = true;
   original_ = true;
+  live = this;
   world.KeepAcrossLoads(gameObject());
+  TakeUpMenu();
+}
 
+void GameplaySettings::TakeUpMenu() {
+  World& world = World::Current();
   if (GameObject* window = world.FindIncludingInactive("MessageWindow")) messageWindow = window->GetComponent<CanvasGroup>();
   if (GameObject* text = world.FindIncludingInactive("MessageWindowText")) messageWindowText = text->GetComponent<Text>();
   if (GameObject* start = world.FindIncludingInactive("ButtonStart")) startButton = start->GetComponent<Button>();
@@ -31,7 +42,17 @@ void GameplaySettings::OnCreate() {
 }
 
 void GameplaySettings::OnDestroy() {
-  if (original_) _isInitialized = false;
+  if (original_) {
+    _isInitialized = false;
+    live = nullptr;
+  }
+}
+
+GameplaySettings* GameplaySettings::Instance() { return live.Get(); }
+
+void GameplaySettings::ResetForTest() {
+  _isInitialized = false;
+  live = nullptr;
 }
 
 void GameplaySettings::OpenMessageWindow(std::string text) {
@@ -53,6 +74,7 @@ void GameplaySettings::CloseMessageWindow() {
 
 void GameplaySettings::Reflect(Reflector<GameplaySettings>& r) {
   r.Field("messageWindow", &GameplaySettings::messageWindow)
+      .Field("messageWindowText", &GameplaySettings::messageWindowText)
       .Field("startButton", &GameplaySettings::startButton)
       .Op("OpenMessageWindow", &GameplaySettings::OpenMessageWindow)
       .Op("CloseMessageWindow", &GameplaySettings::CloseMessageWindow);

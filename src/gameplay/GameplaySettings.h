@@ -1,9 +1,11 @@
 #pragma once
-// The settings component of the menu scene: one copy per application run,
-// kept across scene loads. When created it runs the first-run defaults of the
-// store and the balance load (once per run); when the balance could not be
-// loaded it shows ERROR_SERVER in the message window and disables the start
-// button, so no game starts without balance tables.
+// The settings component of the application's start: one copy per run, kept
+// across scene loads. When created it runs the first-run defaults of the
+// store and the balance load (once per run) and owns the menu's message
+// window; when the balance could not be loaded it shows ERROR_SERVER there
+// and disables the start button, so no game starts without balance tables.
+// A later copy (the menu loaded again) removes itself and has the kept one
+// take up the new menu's window and start button.
 
 #include <string>
 
@@ -32,12 +34,18 @@ class GameplaySettings : public platform::Component {
   void OpenMessageWindow(std::string text);
   void CloseMessageWindow();
 
+  /// The kept copy, or null.
+  static GameplaySettings* Instance();
+
   /// Tests only: lets a new world make its own settings component.
-  static void ResetForTest() { _isInitialized = false; }
+  static void ResetForTest();
 
   static void Reflect(platform::Reflector<GameplaySettings>& r);
 
  private:
+  // Finds the current scene's message window, its text and the start button;
+  // after a failed balance load shows the error and disables the button.
+  void TakeUpMenu();
   bool original_ = false;
 };
 

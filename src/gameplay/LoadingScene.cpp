@@ -56,7 +56,9 @@ Sequence LoadingScene::LoadScene(std::string sceneName, bool /*needAd*/) {
   World::Current().LoadSceneAsync(sceneName);
 }
 
-void LoadingScene::StartLoad(std::string sceneName) { StartSequence(LoadScene(std::move(sceneName), false)); }
+void LoadingScene::StartLoad(std::string sceneName, bool needAd) {
+  StartSequence(LoadScene(std::move(sceneName), needAd));
+}
 
 void LoadingScene::Reflect(Reflector<LoadingScene>& r) {
   r.Field("loadingBar", &LoadingScene::loadingBar)

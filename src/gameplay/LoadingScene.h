@@ -35,8 +35,8 @@ class LoadingScene : public platform::Component {
 
   /// The timed load. `needAd` is accepted and not used.
   platform::Sequence LoadScene(std::string sceneName, bool needAd);
-  /// Starts LoadScene on this component (buttons and the console).
-  void StartLoad(std::string sceneName);
+  /// Starts LoadScene on this component; the console's and the buttons' "LoadScene".
+  void StartLoad(std::string sceneName, bool needAd);
 
   /// The live loader, or null.
   static LoadingScene* Instance();

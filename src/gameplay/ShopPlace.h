@@ -1,9 +1,11 @@
 #pragma once
-// What every shop place (weapon shop, plank shop) does with its trigger: the
-// player walking in shows the shop button and points it at this shop; walking
-// out hides it; the interface is refreshed unless the shop is open. `Shop` has
-// the fields `guiManager`, `shopButton`, `shopAnimator`, `shopObject`,
-// `isShoping` and the operation `OpenShop()`.
+// What every shop place (weapon shop, plank shop, upgrade shop) does with its
+// trigger: the player walking in shows the shop button and points it at this
+// shop; walking out hides it, unless another shop's trigger has taken the
+// button since (stepping from one shop straight into the next, whose enter may
+// come before this leave); the interface is refreshed unless the shop is open.
+// `Shop` has the fields `guiManager`, `shopButton`, `shopAnimator`,
+// `shopObject`, `isShoping` and the operation `OpenShop()`.
 
 #include "gameplay/GUIManager.h"
 #include "platform/animation/Animator.h"
@@ -30,6 +32,7 @@ void EnterShopPlace(Shop& shop, platform::Collider& other) {
   GUIManager* gui = shop.guiManager.Get();
   if (!gui) return;
   gui->showShopButton = true;
+  gui->shopButtonOwner = platform::Ref<platform::Component>(&shop);
   if (platform::Button* button = shop.shopButton.Get()) {
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([self = platform::Ref<Shop>(&shop)] {
@@ -44,7 +47,10 @@ void LeaveShopPlace(Shop& shop, platform::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   GUIManager* gui = shop.guiManager.Get();
   if (!gui) return;
+  const platform::Component* owner = gui->shopButtonOwner.Get();
+  if (owner && owner != &shop) return;  // the button belongs to the shop walked into
   gui->showShopButton = false;
+  gui->shopButtonOwner = nullptr;
   if (!shop.isShoping) gui->ShowGUI();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gameplay/GameplaySettings.h"
+#include "gameplay/LoadingScene.h"
 #include "localization/Translate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -17,20 +19,6 @@ namespace game {
 
 using platform::GameObject;
 using platform::Ref;
-
-platform::Component* FindComponentByTypeName(std::string_view typeName) {
-  platform::Component* found = nullptr;
-  platform::World::Current().VisitScene([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
-    for (const auto& c : o.components())
-      if (!c->IsMarked() && c->enabled() && c->Type().IsA(typeName)) {
-        found = c.get();
-        return false;
-      }
-    return true;
-  });
-  return found;
-}
 
 namespace {
 
@@ -49,22 +37,13 @@ void SetLocalX(GameObject& panel, float x) {
   panel.transform().SetLocalPosition(p);
 }
 
-// Calls a reflected operation of a component by name; false when it has none.
-bool CallOperation(platform::Component* component, std::string_view name, const std::vector<std::string>& args) {
-  if (!component) return false;
-  const platform::OperationInfo* op = component->Type().FindOperation(name);
-  if (!op || op->arity != args.size()) return false;
-  op->invoke(dynamic_cast<void*>(component), args);
-  return true;
-}
-
 }  // namespace
 
 void MenuScript::OnCreate() {
   translate = platform::FindObjectOfType<Translate>();
-  gameplaySettings = FindComponentByTypeName("GameplaySettings");
+  gameplaySettings = GameplaySettings::Instance();
   promoSDK = platform::FindObjectOfType<PromoSDK>();
-  loadingScene = FindComponentByTypeName("LoadingScene");
+  loadingScene = LoadingScene::Instance();
   if (Translate* binder = translate.Get()) {
     binder->InitializeLanguage();
     binder->TranslateMenu();
@@ -131,31 +110,8 @@ void MenuScript::StartGame() {
   if (GameObject* panel = mainMenu.Get()) StartHidePanel(*panel, true);
   platform::Log::Info("播放广告");
   OpenAD::Instance().YSAD("OpenPlayScene", false);
-  LoadGameScene();
-}
-
-void MenuScript::LoadGameScene() {
-  if (CallOperation(loadingScene.Get(), "LoadScene", {"GameScene", "false"})) return;
-  StartSequence(OwnLoading());
-}
-
-// The menu's own loading bar: shows, fills while "GameScene" loads in the background.
-platform::Sequence MenuScript::OwnLoading() {
-  platform::Time::SetTimeScale(1);
-  GameObject* bar = platform::World::Current().FindIncludingInactive("LoadingBar");
-  Ref<platform::Image> fill;
-  if (bar) {
-    bar->SetActive(true);
-    fill = bar->GetComponentInChildren<platform::Image>();
-    if (fill) fill->fillAmount = 0;
-  }
-  // Let the bar show for a moment before the load takes the frame.
-  for (int step = 1; step <= 10; ++step) {
-    co_await platform::Seconds(0.05);
-    if (fill) fill->fillAmount = 0.09f * static_cast<float>(step);
-  }
-  platform::World::Current().LoadSceneAsync("GameScene");
-  if (fill) fill->fillAmount = 1;
+  if (LoadingScene* loader = loadingScene.Get()) loader->StartSequence(loader->LoadScene("GameScene", false));
+  else platform::Log::Warn("menu: no scene loader to start the game");
 }
 
 void MenuScript::ExitGame() { platform::Device::Instance().RequestQuit(); }
@@ -176,13 +132,7 @@ void MenuScript::OpenURL() {
 }
 
 void MenuScript::ShowMessage(std::string message) {
-  if (CallOperation(gameplaySettings.Get(), "OpenMessageWindow", {message})) return;
-  // No settings component: the menu's own message window.
-  GameObject* window = platform::World::Current().FindIncludingInactive("MessageWindow");
-  if (!window) return;
-  window->SetActive(true);
-  if (GameObject* line = platform::Find("MessageWindowText"))
-    if (auto* text = line->GetComponent<platform::Text>()) text->text = message;
+  if (GameplaySettings* settings = gameplaySettings.Get()) settings->OpenMessageWindow(std::move(message));
 }
 
 void MenuScript::Reflect(platform::Reflector<MenuScript>& r) {

@@ -5,10 +5,8 @@
 // slide that panel was still running, so tapping back mid-swap never leaves
 // two slides fighting over one panel.
 //
-// The loading screen and the settings component of the game's start belong to
-// their own components; until they exist in the scene, the menu shows its
-// "LoadingBar" and loads "GameScene" in the background itself (LoadGameScene),
-// and shows messages in its own "MessageWindow".
+// Start loads "GameScene" through the scene loader (its loading bar and its
+// wait); messages go to the settings component's message window.
 
 #include <map>
 #include <string>
@@ -19,6 +17,8 @@
 
 namespace game {
 
+class GameplaySettings;
+class LoadingScene;
 class Translate;
 class PromoSDK;
 
@@ -32,11 +32,11 @@ class MenuScript : public platform::Component {
 
   float mainStartPosition = 0;
   float settingsStartPosition = 0;
-  platform::Ref<platform::Component> loadingScene;      // the loading screen, when the scene has one
+  platform::Ref<LoadingScene> loadingScene;
   platform::Ref<platform::GameObject> mainMenu;
   platform::Ref<platform::GameObject> settingsMenu;
   platform::Ref<Translate> translate;
-  platform::Ref<platform::Component> gameplaySettings;  // the settings component, when the scene has one
+  platform::Ref<GameplaySettings> gameplaySettings;
   platform::Ref<PromoSDK> promoSDK;
 
   void OnCreate() override;
@@ -58,19 +58,10 @@ class MenuScript : public platform::Component {
   platform::Sequence ShowPanel(platform::Ref<platform::GameObject> panel, float startPosition, bool alpha);
   platform::Sequence HidePanel(platform::Ref<platform::GameObject> panel, bool alpha);
 
-  /// The hook where the loading screen takes over: "GameScene" through the
-  /// scene's loading component, or the menu's own loading bar.
-  void LoadGameScene();
-
   static void Reflect(platform::Reflector<MenuScript>& r);
 
  private:
-  platform::Sequence OwnLoading();
   std::map<const platform::GameObject*, platform::SequenceId> slides_;
 };
-
-/// The first enabled component on an active object whose reflected type is
-/// (or derives from) `typeName`; null when there is none.
-platform::Component* FindComponentByTypeName(std::string_view typeName);
 
 }  // namespace game

@@ -5,7 +5,9 @@
 
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/ShopPlace.h"
 #include "localization/MultiLanguages.h"
+#include "localization/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -20,34 +22,14 @@ using platform::GameObject;
 // --- the shop place ----------------------------------------------------------------------
 
 void SkinsShop::OnStart() {
-  platform::World& world = platform::World::Current();
-  if (!guiManager) guiManager = world.FindObjectOfType<GUIManager>();
-  if (!gameManager) gameManager = world.FindObjectOfType<GameplayManager>();
-  if (shopObject) shopAnimator = shopObject->GetComponent<platform::Animator>();
-  if (guiManager) {
-    guiManager->DisablePanel(shopAnimator.Get());
-    guiManager->showShopButton = false;
-  }
+  if (!gameManager) gameManager = platform::World::Current().FindObjectOfType<GameplayManager>();
+  StartShopPlace(*this);
+  translate = Translate::Current();
 }
 
-void SkinsShop::OnTriggerEnter(platform::Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  if (guiManager) guiManager->showShopButton = true;
-  if (shopButton) {
-    shopButton->onClick.RemoveAllListeners();
-    platform::Ref<SkinsShop> self(this);
-    shopButton->onClick.AddListener([self] {
-      if (SkinsShop* shop = self.Get()) shop->OpenShop();
-    });
-  }
-  if (!isShoping && guiManager) guiManager->ShowGUI();
-}
+void SkinsShop::OnTriggerEnter(platform::Collider& other) { EnterShopPlace(*this, other); }
 
-void SkinsShop::OnTriggerExit(platform::Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
-  if (guiManager) guiManager->showShopButton = false;
-  if (!isShoping && guiManager) guiManager->ShowGUI();
-}
+void SkinsShop::OnTriggerExit(platform::Collider& other) { LeaveShopPlace(*this, other); }
 
 void SkinsShop::OpenShop() {
   if (guiManager) {
@@ -59,10 +41,10 @@ void SkinsShop::OpenShop() {
   GameObject* title = world.Find("SkinsShopText");
   if (!title) title = world.FindIncludingInactive("SkinsShopText");
   skinsShopText = title ? title->GetComponent<platform::Text>() : nullptr;
-  if (skinsShopText) {
-    skinsShopText->text = MultiLanguages::SKINS_SHOP();
-    if (!skinsShopText->enabled()) skinsShopText->SetEnabled(true);
-  }
+  if (skinsShopText && !skinsShopText->enabled()) skinsShopText->SetEnabled(true);
+  if (!translate) translate = Translate::Current();
+  if (Translate* t = translate.Get()) t->TranslateSkinsShop();
+  else if (skinsShopText) skinsShopText->text = MultiLanguages::SKINS_SHOP();
   if (gameManager && gameManager->startSkinTutorial && gameManager->skinTutorialStage == 1) {
     gameManager->NextSkinTutorialStage();
     if (skinsShopText) skinsShopText->SetEnabled(false);

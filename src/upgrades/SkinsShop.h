@@ -24,6 +24,7 @@ namespace game {
 
 class GameplayManager;
 class GUIManager;
+class Translate;
 
 class SkinsShop : public platform::Component {
   SKORRIN_COMPONENT(SkinsShop)
@@ -35,6 +36,7 @@ class SkinsShop : public platform::Component {
   platform::Ref<GUIManager> guiManager;
   platform::Ref<GameplayManager> gameManager;
   platform::Ref<platform::Text> skinsShopText;
+  platform::Ref<Translate> translate;  // binds the panel's texts at each opening
 
   void OnStart() override;
   void OnTriggerEnter(platform::Collider& other) override;

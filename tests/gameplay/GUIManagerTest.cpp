@@ -115,7 +115,7 @@ TEST_F(GUIManagerTest, GameMenuPausesOneStepAfterOpeningAndClosingResumes) {
   EXPECT_TRUE(Active("GameMenu"));
   EXPECT_FALSE(Active("PauseButton"));
   EXPECT_FALSE(CanControl());
-  EXPECT_EQ(Named("GameMenu/Window/Title").GetComponent<Text>()->text, "Pause");
+  EXPECT_EQ(Named("GameMenu/Window/PauseText").GetComponent<Text>()->text, "Pause");
 
   int frames = 0;
   while (Menu().IsName(0, "Opening") && frames < 120) {
@@ -260,7 +260,7 @@ TEST_F(GUIManagerTest, YesButtonBuysTheWindowsDoorAndStaysDisabledWhenMoneyArriv
   gui_->OpenLevelShopWindow("Open the door for $200?");
   Button& yes = *Named("YesButton").GetComponent<Button>();
   EXPECT_FALSE(yes.interactable);
-  EXPECT_EQ(Named("LevelShopWindow/Window/YesButton/Label").GetComponent<Text>()->text, "Yes");
+  EXPECT_EQ(Named("LevelShopWindow/Window/YesButton/YesText").GetComponent<Text>()->text, "Yes");
   manager_->AddMoney(500);
   Frames(30);
   EXPECT_FALSE(yes.interactable);

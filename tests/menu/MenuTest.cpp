@@ -10,6 +10,7 @@
 #include "menu/MenuTouchScript.h"
 #include "menu/MenuWorld.h"
 #include "menu/MenuZombieAI.h"
+#include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -138,21 +139,58 @@ TEST_F(MenuTest, PanelsSlideInAndQuickSwapsEndWithEachPanelAtRest) {
   EXPECT_EQ(menu_.bridge().CallCount("OpenPaus"), 2);
 }
 
-TEST_F(MenuTest, StartShowsTheLoadingBarAndLoadsTheGameScene) {
+TEST_F(MenuTest, StartShowsTheLoadersBarForItsWaitThenLoadsTheGameScene) {
   menu_.Frames(60);
+  platform::GameObject* bar = world().Find("LoadingBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->GetComponent<platform::Image>()->enabled());
   script().StartGame();
   menu_.Frames(2);
-  EXPECT_TRUE(world().Find("LoadingBar"));
+  EXPECT_TRUE(bar->GetComponent<platform::Image>()->enabled());
+  EXPECT_TRUE(bar->GetComponent<platform::Animator>()->enabled());
   EXPECT_EQ(menu_.bridge().CallCount("OpenPlayScene"), 1);
-  menu_.Frames(120);
+  menu_.Frames(80);  // 1.33 s: still waiting
+  EXPECT_EQ(world().currentScene(), "MenuScene");
+  menu_.Frames(40);
   EXPECT_EQ(world().currentScene(), "GameScene");
 }
 
-TEST_F(MenuTest, ShowMessageOpensTheMenusMessageWindow) {
-  EXPECT_FALSE(world().Find("MessageWindow"));
+TEST_F(MenuTest, ShowMessageOpensTheSettingsComponentsMessageWindow) {
+  auto* window = world().Find("MessageWindow")->GetComponent<platform::CanvasGroup>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->alpha(), 0);
+  EXPECT_FALSE(window->blocksRaycasts);
   script().ShowMessage("hello");
-  ASSERT_TRUE(world().Find("MessageWindow"));
+  EXPECT_EQ(window->alpha(), 1);
+  EXPECT_TRUE(window->blocksRaycasts);
   EXPECT_EQ(world().Find("MessageWindowText")->GetComponent<platform::Text>()->text, "hello");
+  world().Find("CloseButton")->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_EQ(window->alpha(), 0);
+}
+
+// The menu acts on the run's start-up: with no balance table to read (no
+// download, and a built-in copy that does not parse) it shows ERROR_SERVER
+// and Start stays disabled, also when the menu is loaded again.
+TEST(MenuStartUpTest, AnUnreadableBalanceShowsTheServerErrorAndDisablesStart) {
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken);
+    testing_support::MenuWorld menu;
+    if (broken) game::BalanceSettings::textXml = "<Balance><wave id=\"0\">";
+    for (int visit = 0; visit < 2; ++visit) {
+      SCOPED_TRACE(visit);
+      menu.Load("MenuScene");
+      platform::World& world = menu.world();
+      auto* window = world.Find("MessageWindow")->GetComponent<platform::CanvasGroup>();
+      auto* start = world.Find("ButtonStart")->GetComponent<platform::Button>();
+      EXPECT_EQ(window->alpha(), broken ? 1 : 0);
+      EXPECT_EQ(start->interactable, !broken);
+      if (broken) {
+        EXPECT_EQ(world.Find("MessageWindowText")->GetComponent<platform::Text>()->text,
+                  game::MultiLanguages::Text(game::TextKey::ERROR_SERVER));
+      }
+    }
+    EXPECT_EQ(game::BalanceSettings::waves.empty(), broken);
+  }
 }
 
 TEST(MenuZombieStateTest, DrawsFromEachTypesList) {

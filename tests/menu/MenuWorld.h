@@ -8,6 +8,8 @@
 #include "balance/BalanceSettings.h"
 #include "content/GameScene.h"
 #include "content/MenuScene.h"
+#include "gameplay/GameplaySettings.h"
+#include "gameplay/LoadingScene.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
 #include "localization/Translate.h"
@@ -67,6 +69,8 @@ class MenuWorld {
   static void Forget() {
     game::BalanceSettings::ResetForTest();
     game::ResetStartUpForTest();
+    game::GameplaySettings::ResetForTest();
+    game::LoadingScene::ResetForTest();
     game::Translate::ResetForTest();
     game::PromoSDK::ResetForTest();
     game::MultiLanguages::Language = std::string(game::MultiLanguages::English);
