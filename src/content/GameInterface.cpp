@@ -20,6 +20,7 @@
 #include "platform/device/Device.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/kit/FirstPersonInput.h"
+#include "platform/kit/Indicators.h"
 #include "platform/kit/KeyboardButtons.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -358,6 +359,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   hud.overlays = &overlays;
   // The zombies left at the end of a wave, marked through walls.
   Stretched(world, overlays, "ZombieMarkers").AddComponent<game::ZombieMarkers>();
+  // The markers toward the zombies that hit the player, around the screen's centre.
+  Stretched(world, overlays, "DamageIndicator").AddComponent<DamageIndicator>();
   hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 42,
                        TextAnchor::UpperCenter, Amber);
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);

@@ -371,6 +371,17 @@ void BuildPlayerHealth(World& world, GameObject& player, GameObject& canvas) {
   health.isPlayer = true;
   health.HP = 100;
   health.healSound = Clips({"heal"});
+  // The body the zombies eat: off while the capsule stands for the player,
+  // on at death. It reaches from the floor to above the head however far the
+  // dead view sinks (1.5), so the attack ray at 1.5 above a zombie's feet
+  // still finds it.
+  GameObject& body = world.CreateObject("PlayerBody", &player);
+  CapsuleCollider& shape = body.AddComponent<CapsuleCollider>();
+  shape.radius = 0.4f;
+  shape.height = 3.4f;
+  shape.center = {0, 1.6f, 0};
+  shape.SetEnabled(false);
+  health.deadBody = Ref<Collider>(&shape);
 }
 
 void PopulateSpawners(World& world, const std::vector<std::string>& tutorialSpawners, int poolSize) {

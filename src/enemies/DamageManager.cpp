@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
@@ -201,6 +202,10 @@ void DamageManager::Dead() {
     if (GameObject* items = platform::World::Current().Find("ItemsCamera")) items->SetActive(false);
     if (_character) _character->SetEnabled(false);
     if (_controller) _controller->SetEnabled(false);
+    if (deadBody) deadBody->SetEnabled(true);
+    // The kit's look would set the body upright again every frame: the death
+    // view tips sideways.
+    if (auto* look = GetComponentInChildren<platform::FirstPersonCameraLook>()) look->SetEnabled(false);
     // The controls, the HUD, the shortcut bar and the shops go for the rest of this scene.
     if (!guiManager) {
       if (GUIManager* gui = platform::World::Current().FindObjectOfType<GUIManager>())
@@ -263,6 +268,7 @@ void DamageManager::Reflect(platform::Reflector<DamageManager>& r) {
       .Field("zombieLevel", &DamageManager::zombieLevel)
       .Field("addMoneyText", &DamageManager::addMoneyText)
       .Field("isDead", &DamageManager::isDead)
+      .Field("deadBody", &DamageManager::deadBody)
       .Field("maxHP", &DamageManager::maxHP)
       .Field("tempHP", &DamageManager::tempHP)
       .Field("damageForce", &DamageManager::damageForce)

@@ -23,6 +23,7 @@ class AudioClip;
 class AudioSource;
 class CanvasGroup;
 class CharacterController;
+class Collider;
 class FirstPersonController;
 class Material;
 class Renderer;
@@ -81,6 +82,9 @@ class DamageManager : public platform::Component {
   platform::Ref<SmartZombieAI> _ai;
   platform::Ref<platform::CharacterController> _character;
   platform::Ref<platform::FirstPersonController> _controller;
+  /// The player's body collider (scene, optional): switched on at death, when
+  /// the capsule goes off, so that the zombies' attack rays find the body.
+  platform::Ref<platform::Collider> deadBody;
   platform::Ref<RagdollZombie> ragdollZombie;
   platform::Ref<platform::Renderer> render;  // first renderer among the children (visibility)
   platform::Ref<platform::AudioSource> mainAudioSource;

@@ -56,6 +56,13 @@ const std::vector<int>& StateList(int type) {
 // "Speed" of the animation per state.
 constexpr float StateSpeed[8] = {0, 1.1f, 2.1f, 3.1f, 1, 2, 1, 1};
 
+// The player object or one of its parts (the dead player's body collider).
+bool IsPlayerPart(const GameObject* object) {
+  for (const platform::Transform* at = object ? &object->transform() : nullptr; at; at = at->parent())
+    if (at->gameObject().CompareTag("Player")) return true;
+  return false;
+}
+
 }  // namespace
 
 void SmartZombieAI::OnCreate() {
@@ -290,7 +297,7 @@ void SmartZombieAI::Fire() {
     return;
   }
   GameObject* hitObject = hit.rigidbodyObject ? hit.rigidbodyObject : hit.gameObject;
-  const bool hitPlayer = hitObject && hitObject->CompareTag("Player");
+  const bool hitPlayer = IsPlayerPart(hitObject);
   const bool hitDoor = hit.gameObject && hit.gameObject->CompareTag("Door");
   if (isPlayerHit && hitPlayer) {
     isDoorHit = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "balance/BalanceSettings.h"
+#include "enemies/DamageManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
@@ -121,6 +122,25 @@ TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
   // The grant ran before the manager's creation read the money.
   EXPECT_EQ(manager->playerMoney, 500);
   EXPECT_EQ(Prefs::GetInt(game::PrefKeys::PlayerMoney), 500);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's death in the built scene: the view sinks 1.5 and tips sideways
+// toward 30 degrees of roll, keeping its heading.
+TEST_F(GameSceneTest, TheDeathViewTipsSidewaysWhileItSinks) {
+  GameObject* player = Named("Player");
+  ASSERT_NE(player, nullptr);
+  platform::Transform& body = player->transform();
+  const float height = body.localPosition().y;
+  const float heading = body.localEulerAngles().y;
+  player->GetComponent<game::DamageManager>()->ApplyDamage(10000);
+  for (int i = 0; i < 180; ++i) world_.RunFrame(1.0 / 60);
+  EXPECT_NEAR(body.localEulerAngles().z, 30, 0.5);
+  EXPECT_NEAR(body.localEulerAngles().y, heading, 0.01);
+  EXPECT_NEAR(body.localPosition().y, height - 1.5f, 0.05);
 }
 
 }  // namespace
