@@ -25,6 +25,7 @@
 #include "gameplay/LoadLevel.h"
 #include "gameplay/LoadingScene.h"
 #include "gameplay/StartPanel.h"
+#include "items/GUIShortcut.h"
 #include "localization/Translate.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -96,7 +97,7 @@ void BuildGameScene(World& world) {
   world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   House house = BuildHouse(world);
   // The first money must be stored before the manager reads it.
-  world.CreateObject("FirstRunMoney").AddComponent<game::Test>();
+  game::Test& firstRunMoney = world.CreateObject("FirstRunMoney").AddComponent<game::Test>();
 
   PlayerRig rig = BuildPlayer(world, {-9, 0, -1.5f}, 180);
   // The sky behind the yard's mist.
@@ -113,6 +114,9 @@ void BuildGameScene(World& world) {
     if (level.root) ArmExplosives(world, *level.root);
   // Weapons and items: the held items, the registry, the inventory and the shortcut bar.
   BuildPlayerItems(world, rig, canvas);
+  // The grants' kit shortcut (a console and test hook): the first-aid kit's slot button.
+  if (GameObject* kitButton = world.FindIncludingInactive("ShortcutButton" + std::to_string(MedicKitSlot)))
+    firstRunMoney.gUIShortcut = Ref<game::GUIShortcut>(kitButton->GetComponent<game::GUIShortcut>());
   BuildArsenal(world, rig, explosives);
   GameInterface hud = BuildGameInterface(world, canvas, *rig.input);
   BuildTutorialPanel(world, canvas);

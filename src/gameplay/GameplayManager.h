@@ -206,6 +206,8 @@ class GameplayManager : public platform::Component {
   platform::Sequence GameOver();
   /// The wave part of the per-frame step (while `isGame` and not `isTutorial`).
   void WaveStep();
+  /// The player's health component reports the death.
+  bool PlayerDead() const;
 
   // --- tutorials and messages (GameplayManagerTutorial.cpp) --------------------------
   void NextTutorialStage();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "balance/BalanceSettings.h"
+#include "enemies/DamageManager.h"
 #include "gameplay/EnemySpawner.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
@@ -147,6 +148,12 @@ platform::Sequence GameplayManager::GameOver() {
   co_await platform::Seconds(2);
 }
 
+bool GameplayManager::PlayerDead() const {
+  const platform::GameObject* body = player.Get();
+  const DamageManager* health = body ? body->GetComponent<DamageManager>() : nullptr;
+  return health && health->isDead;
+}
+
 void GameplayManager::WaveStep() {
   if (needTimeToStart) {
     StopWave(false);
@@ -171,7 +178,11 @@ void GameplayManager::WaveStep() {
     // belongs to a running wave (else a second NextWave and countdown).
     if (isWave) {
       ShowZombieCount(currentZombiesCount);
-      if (currentZombiesCount == 0) {
+      if (currentZombiesCount == 0 && PlayerDead()) {
+        // A countdown the death did not cancel started this wave over the
+        // body: it ends, but a death stores no progress.
+        StopWave(true);
+      } else if (currentZombiesCount == 0) {
         StopWave(false);
         NextWave();
         StartSequence(StartCountdown(openDoorTime, true, true));

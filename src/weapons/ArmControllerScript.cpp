@@ -8,6 +8,7 @@
 #include "enemies/RagdollZombie.h"
 #include "items/ItemData.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -33,6 +34,15 @@ namespace game {
 using namespace platform;
 
 namespace {
+
+// Whether any layer of the weapon's machine has the state.
+bool HasState(const Animator& animator, std::string_view state) {
+  const AnimatorController* controller = animator.controller();
+  if (!controller) return false;
+  for (int layer = 0; layer < animator.layerCount(); ++layer)
+    if (controller->FindState(layer, state) >= 0) return true;
+  return false;
+}
 
 float Now() { return static_cast<float>(Time::time()); }
 
@@ -251,7 +261,7 @@ void ArmControllerScript::PlayFireState() {
   Animator* animator = anim.Get();
   if (!animator) return;
   if (animator->GetBool("isAiming")) animator->SetTrigger("Shoot");
-  else animator->Play("Fire");
+  else if (HasState(*animator, "Fire")) animator->Play("Fire");  // the minigun's machine has none
 }
 
 void ArmControllerScript::PlayRandomShot(AudioSource* source) {

@@ -95,6 +95,7 @@ TEST_F(ArsenalTest, MinigunSpinsUpFiresAtMostOncePerTenthAndAddMagFillsIt) {
   ArmControllerScript& minigun = Hold(content::MinigunItemID, "Minigun");
   ASSERT_TRUE(minigun.ShootSettings.minigun);
   ASSERT_FLOAT_EQ(minigun.ShootSettings.fireRate, 10);
+  log_.Clear();
   Shoot(true);
   int shots = minigun.shotsFired;
   double lastShot = -1, shortestGap = 1e9, firstShot = -1;
@@ -110,6 +111,8 @@ TEST_F(ArsenalTest, MinigunSpinsUpFiresAtMostOncePerTenthAndAddMagFillsIt) {
     }
   }
   Shoot(false);
+  // Its controller asks its machine only for states it has: no warning.
+  EXPECT_EQ(log_.Warnings(), std::vector<std::string>{});
   EXPECT_GE(shortestGap, 0.1 - 1e-6);
   // It spins up first, then keeps close to its rate while it spins.
   const int fired = shots;

@@ -223,6 +223,30 @@ TEST_F(CombatTest, ADeathDuringAWaveStoresOnlyTheDeathOnce) {
   EXPECT_EQ(GetInt("PlayerDead"), 1);
 }
 
+// The death does not cancel a running countdown: its wave starts over the
+// body, and when that wave's last zombie dies nothing of it is stored.
+TEST_F(CombatTest, AWaveStartedOverADeadPlayerStoresNoProgress) {
+  manager_->currentLevel = 1;
+  manager_->currentWave = 4;
+  manager_->StartGame();
+  manager_->StartSequence(manager_->StartCountdown(3, true, true));
+  RunSeconds(1);
+  playerHealth_->ApplyDamage(10000);
+  RunSeconds(1);
+  ASSERT_TRUE(playerHealth_->isDead);
+  WatchWrites();
+  RunSeconds(2);
+  ASSERT_TRUE(manager_->isWave);
+  manager_->zombiesCount = {1, 0, 0};
+  zombieHealth_->RestartZombie();
+  zombieHealth_->ApplyDamage(1000);
+  RunSeconds(3);
+  EXPECT_TRUE(zombieHealth_->isDead);
+  EXPECT_FALSE(manager_->isWave);
+  EXPECT_EQ(manager_->currentWave, 4);
+  EXPECT_EQ(writes_, std::vector<std::string>{});
+}
+
 TEST(SmartZombieAI, RadiationBands) {
   struct Case {
     float d;
