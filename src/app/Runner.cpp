@@ -58,12 +58,14 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // --startup-timings, after each interactive frame: the menu's first frame with
-// its Start button live, then a click on it and the first frame of the game
-// scene. True when the run is over (`failed` set when a step never came).
+// its Start button live, then a click on it, the end of the scene loader's
+// wait (the frame the background load is asked for) and the first frame of
+// the game scene. True when the run is over (`failed` set when a step never came).
 bool StartupTimingStep(platform::World& world, platform::Console& console, bool& failed) {
   using Clock = std::chrono::steady_clock;
   static Clock::time_point clicked;
   static bool startPressed = false;
+  static bool loadAsked = false;
   static bool gameLoaded = false;
   if (!startPressed) {
     platform::GameObject* start = world.Find("ButtonStart");
@@ -84,6 +86,10 @@ bool StartupTimingStep(platform::World& world, platform::Console& console, bool&
   if (gameLoaded) {
     std::cout << "game frame after " << MsSince(clicked) << " ms\n" << std::flush;
     return true;
+  }
+  if (!loadAsked && world.loadPending()) {
+    loadAsked = true;
+    std::cout << "load asked after " << MsSince(clicked) << " ms\n" << std::flush;
   }
   // The frame after the one that switched the scene is the game's first.
   gameLoaded = world.currentScene() == "GameScene";

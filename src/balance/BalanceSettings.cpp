@@ -200,8 +200,9 @@ std::string BalanceSettings::UrlFor(std::string_view contentServer) {
   return std::string(base) + std::string(GamePath) + std::string(fileName);
 }
 
-// The device probe is not part of the engine yet, so "auto" counts as no
-// local-area network and nothing is downloaded; `network = lan` allows it.
+// A content server must be set. With `network = auto` the device's probe of
+// its interfaces decides: a wired or Wi-Fi interface downloads, a mobile modem
+// alone does not; `lan`, `mobile` and `none` override the probe.
 bool BalanceSettings::CanDownload() {
   platform::Settings& settings = platform::Settings::Current();
   if (UrlFor(settings.Get("content_server")).empty()) return false;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/kit/Indicators.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PrefStore.h"
@@ -94,7 +95,6 @@ void GameplayManager::OnCreate() {
   if (!guiManager) {
     if (GUIManager* gui = world.FindObjectOfType<GUIManager>()) guiManager = platform::Ref<GUIManager>(gui);
   }
-  // offScreenArrow is looked up here once the kit's indicator exists; until then it stays null.
   if (GameObject* line = world.Find("TutorialMessage")) tutorialMessage = line->GetComponent<platform::Text>();
   spawners.clear();
   for (GameObject* spawner : world.FindObjectsWithTag("EnemySpawner")) spawners.emplace_back(spawner);
@@ -323,8 +323,8 @@ void GameplayManager::ClearProgress() { game::ClearProgress(); }
 // --- console -------------------------------------------------------------------------
 
 void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
-  // offScreenArrow joins the list with its type.
   r.Field("guiManager", &GameplayManager::guiManager)
+      .Field("offScreenArrow", &GameplayManager::offScreenArrow)
       .Field("startPanel", &GameplayManager::startPanel)
       .Field("completePanel", &GameplayManager::completePanel)
       .Field("playerMoney", &GameplayManager::playerMoney)

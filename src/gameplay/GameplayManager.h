@@ -119,7 +119,7 @@ class GameplayManager : public platform::Component {
   platform::Ref<platform::AudioSource> audioSource;
   /// Null until the scene has an interface manager; every use is guarded.
   platform::Ref<GUIManager> guiManager;
-  /// Null until the kit has the indicator; every use is guarded.
+  /// The tutorial's arrow at the screen's edge, set by the scene; every use is guarded.
   platform::Ref<platform::OffScreenIndicator> offScreenArrow;
   /// Tutorial targets, found at start: "Door_Block_Tutorial",
   /// "Door_GunShop_Tutorial", "Door_Level_Tutorial", "Skin_Shop_Tutorial".

@@ -26,8 +26,11 @@ void GameplaySettings::OnCreate() {
   original_ = true;
   live = this;
   world.KeepAcrossLoads(gameObject());
-  TakeUpMenu();
+  RunOncePerRunStartUp();
 }
+
+// The start-up's result shows once the menu has chosen its language.
+void GameplaySettings::OnStart() { TakeUpMenu(); }
 
 void GameplaySettings::TakeUpMenu() {
   World& world = World::Current();

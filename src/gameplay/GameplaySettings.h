@@ -1,9 +1,10 @@
 #pragma once
 // The settings component of the application's start: one copy per run, kept
 // across scene loads. When created it runs the first-run defaults of the
-// store and the balance load (once per run) and owns the menu's message
-// window; when the balance could not be loaded it shows ERROR_SERVER there
-// and disables the start button, so no game starts without balance tables.
+// store and the balance load (once per run); it owns the menu's message
+// window, and when the balance could not be loaded it shows ERROR_SERVER
+// there (once the menu has chosen its language) and disables the start
+// button, so no game starts without balance tables.
 // A later copy (the menu loaded again) removes itself and has the kept one
 // take up the new menu's window and start button.
 
@@ -29,6 +30,7 @@ class GameplaySettings : public platform::Component {
   static inline bool _isInitialized = false;
 
   void OnCreate() override;
+  void OnStart() override;
   void OnDestroy() override;
 
   void OpenMessageWindow(std::string text);

@@ -173,7 +173,7 @@ TEST_F(SceneCheck, GameSceneHoldsTheObjectsFoundByName) {
       {"GameplayManager", Has<game::GameplayManager>()},
       {"ItemManager"},
       {"Music", Has<game::MusicScript>()},
-      // The interface the Parts look up.
+      // The interface objects the game's code looks up by name.
       {"Canvas", Has<Canvas>()},
       {"BlackScreen", Has<CanvasGroup>()},
       {"LoadingBar", Has<Image>()},

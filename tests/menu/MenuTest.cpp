@@ -156,7 +156,9 @@ TEST_F(MenuTest, StartShowsTheLoadersBarForItsWaitThenLoadsTheGameScene) {
 }
 
 TEST_F(MenuTest, ShowMessageOpensTheSettingsComponentsMessageWindow) {
-  auto* window = world().Find("MessageWindow")->GetComponent<platform::CanvasGroup>();
+  platform::GameObject* windowObject = world().Find("MessageWindow");
+  ASSERT_NE(windowObject, nullptr);
+  auto* window = windowObject->GetComponent<platform::CanvasGroup>();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->alpha(), 0);
   EXPECT_FALSE(window->blocksRaycasts);
@@ -172,7 +174,7 @@ TEST_F(MenuTest, ShowMessageOpensTheSettingsComponentsMessageWindow) {
 // download, and a built-in copy that does not parse) it shows ERROR_SERVER
 // and Start stays disabled, also when the menu is loaded again.
 TEST(MenuStartUpTest, AnUnreadableBalanceShowsTheServerErrorAndDisablesStart) {
-  for (const bool broken : {false, true}) {
+  for (const bool broken : {true, false}) {
     SCOPED_TRACE(broken);
     testing_support::MenuWorld menu;
     if (broken) game::BalanceSettings::textXml = "<Balance><wave id=\"0\">";
@@ -180,13 +182,16 @@ TEST(MenuStartUpTest, AnUnreadableBalanceShowsTheServerErrorAndDisablesStart) {
       SCOPED_TRACE(visit);
       menu.Load("MenuScene");
       platform::World& world = menu.world();
-      auto* window = world.Find("MessageWindow")->GetComponent<platform::CanvasGroup>();
       auto* start = world.Find("ButtonStart")->GetComponent<platform::Button>();
-      EXPECT_EQ(window->alpha(), broken ? 1 : 0);
       EXPECT_EQ(start->interactable, !broken);
       if (broken) {
-        EXPECT_EQ(world.Find("MessageWindowText")->GetComponent<platform::Text>()->text,
+        EXPECT_EQ(world.FindIncludingInactive("MessageWindowText")->GetComponent<platform::Text>()->text,
                   game::MultiLanguages::Text(game::TextKey::ERROR_SERVER));
+      }
+      auto* window = world.FindIncludingInactive("MessageWindow")->GetComponent<platform::CanvasGroup>();
+      EXPECT_NE(window, nullptr);
+      if (window) {
+        EXPECT_EQ(window->alpha(), broken ? 1 : 0);
       }
     }
     EXPECT_EQ(game::BalanceSettings::waves.empty(), broken);

@@ -132,8 +132,8 @@ class World {
   bool HasScene(std::string_view name) const;
   std::vector<std::string> SceneNames() const;
   const std::string& currentScene() const { return currentScene_; }
-  /// Replaces the scene at the end of this frame (or at once between frames,
-  /// when `immediate` is set). False for an unknown scene.
+  /// Replaces the scene at the end of this frame (ApplyPendingLoad does it at
+  /// once between frames). False for an unknown scene.
   bool LoadScene(std::string_view name);
   /// Loads in the background: the old scene runs until the load completes at
   /// the end of the next frame.
@@ -282,12 +282,13 @@ class World {
   mutable std::vector<Component*> nextOrdered_;
   mutable uint64_t nextOrderedAt_[2] = {0, 0};
   mutable std::vector<GameObject*> walkStack_;
+  // An object was put under a marked one since the last frees.
   bool attachedUnderMarked_ = false;
   // What changed since ordered_ was built: new scene roots in creation order, or
   // something else that needs a whole walk.
   std::vector<GameObject*> appendedRoots_;
   bool orderNeedsWalk_ = true;
-  void BuildOrder(std::vector<Component*>& out) const;  // an object was put under a marked one since the last frees
+  void BuildOrder(std::vector<Component*>& out) const;
   struct TypeIndex {
     bool built = false;
     uint64_t sortedVersion = 0;
