@@ -300,7 +300,49 @@ GameObject& WaveBanner(World& world, GameObject& canvas, const char* name, const
   return banner;
 }
 
+// The loading bar: a track with a fill that runs across while its state
+// machine plays; image and machine stay disabled until a scene load starts.
+class LoadingBarMotion : public Component {
+  SKORRIN_COMPONENT(LoadingBarMotion)
+ public:
+  void OnLateUpdate() override {
+    Animator* animator = GetComponent<Animator>();
+    Image* image = GetComponent<Image>();
+    const auto& children = gameObject().transform().children();
+    if (children.empty()) return;
+    const bool running = animator && animator->enabled() && image && image->enabled();
+    if (Image* bar = children.front()->gameObject().GetComponent<Image>()) {
+      if (bar->enabled() != running) bar->SetEnabled(running);
+      bar->fillAmount = running ? std::fmod(animator->GetNormalizedTime(0), 1.0f) : 0;
+    }
+  }
+  static void Reflect(Reflector<LoadingBarMotion>&) {}
+};
+
+std::shared_ptr<const AnimatorController> LoadingController() {
+  static const std::shared_ptr<const AnimatorController> shared = [] {
+    AnimatorController bar;
+    bar.name = "LoadingBar";
+    AnimatorLayer& base = bar.layers.emplace_back();
+    base.states.push_back({.name = "Loading", .length = 1.5f, .loop = true});
+    return BuildController(std::move(bar));
+  }();
+  return shared;
+}
+
 }  // namespace
+
+GameObject& BuildLoadingBar(World& world, GameObject& canvas, Vector2 position, Vector2 size) {
+  GameObject& loading = Rect(world, canvas, "LoadingBar", {0.5f, 0}, position, size);
+  Fill(loading, Color{0.1f, 0.1f, 0.12f, 0.8f}).SetEnabled(false);
+  GameObject& loadingFill = Rect(world, loading, "Fill", {0, 0.5f}, {0, 0}, size);
+  Fill(loadingFill, Amber).SetEnabled(false);
+  Animator& loadingAnimator = loading.AddComponent<Animator>();
+  loadingAnimator.SetController(LoadingController());
+  loadingAnimator.SetEnabled(false);
+  loading.AddComponent<LoadingBarMotion>();
+  return loading;
+}
 
 GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonInput& input) {
   RegisterIcons();
@@ -523,52 +565,6 @@ void ConnectGameInterface(const GameInterface& hud, game::GameplayManager& manag
     manager.guiManager = Ref<game::GUIManager>(hud.gui);
     hud.gui->gameManager = Ref<game::GameplayManager>(&manager);
   }
-}
-
-namespace {
-
-// The loading bar: a track with a fill that runs across while its state
-// machine plays; image and machine stay disabled until a scene load starts.
-class LoadingBarMotion : public Component {
-  SKORRIN_COMPONENT(LoadingBarMotion)
- public:
-  void OnLateUpdate() override {
-    Animator* animator = GetComponent<Animator>();
-    Image* image = GetComponent<Image>();
-    const auto& children = gameObject().transform().children();
-    if (children.empty()) return;
-    const bool running = animator && animator->enabled() && image && image->enabled();
-    if (Image* bar = children.front()->gameObject().GetComponent<Image>()) {
-      if (bar->enabled() != running) bar->SetEnabled(running);
-      bar->fillAmount = running ? std::fmod(animator->GetNormalizedTime(0), 1.0f) : 0;
-    }
-  }
-  static void Reflect(Reflector<LoadingBarMotion>&) {}
-};
-
-std::shared_ptr<const AnimatorController> LoadingController() {
-  static const std::shared_ptr<const AnimatorController> shared = [] {
-    AnimatorController bar;
-    bar.name = "LoadingBar";
-    AnimatorLayer& base = bar.layers.emplace_back();
-    base.states.push_back({.name = "Loading", .length = 1.5f, .loop = true});
-    return BuildController(std::move(bar));
-  }();
-  return shared;
-}
-
-}  // namespace
-
-GameObject& BuildLoadingBar(World& world, GameObject& canvas, Vector2 position, Vector2 size) {
-  GameObject& loading = Rect(world, canvas, "LoadingBar", {0.5f, 0}, position, size);
-  Fill(loading, Color{0.1f, 0.1f, 0.12f, 0.8f}).SetEnabled(false);
-  GameObject& loadingFill = Rect(world, loading, "Fill", {0, 0.5f}, {0, 0}, size);
-  Fill(loadingFill, Amber).SetEnabled(false);
-  Animator& loadingAnimator = loading.AddComponent<Animator>();
-  loadingAnimator.SetController(LoadingController());
-  loadingAnimator.SetEnabled(false);
-  loading.AddComponent<LoadingBarMotion>();
-  return loading;
 }
 
 }  // namespace content
