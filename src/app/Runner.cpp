@@ -64,6 +64,7 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 bool StartupTimingStep(platform::World& world, platform::Console& console, bool& failed) {
   using Clock = std::chrono::steady_clock;
   static Clock::time_point clicked;
+  static bool menuReady = false;
   static bool startPressed = false;
   static bool loadAsked = false;
   static bool gameLoaded = false;
@@ -74,7 +75,14 @@ bool StartupTimingStep(platform::World& world, platform::Console& console, bool&
       if (failed) std::cout << "startup timings: no Start button\n";
       return failed;
     }
-    std::cout << "menu ready after " << MsSince(processStart) << " ms\n" << std::flush;
+    if (!menuReady) {
+      // The click comes one frame later: the next frame's time step holds the
+      // menu's first, long frame, which would run the game's clock ahead of
+      // the click's.
+      menuReady = true;
+      std::cout << "menu ready after " << MsSince(processStart) << " ms\n" << std::flush;
+      return false;
+    }
     clicked = Clock::now();
     startPressed = true;
     if (!console.Execute("click ButtonStart", [](const std::string& text) { std::cout << text << '\n'; })) {
