@@ -60,7 +60,8 @@ class BalanceSettings {
   static inline std::vector<Level> levels;
   static inline std::vector<Item> items;
   static inline std::vector<Plank> planks;
-  /// The accepted balance document and the built-in copy's text once loaded.
+  /// The accepted balance document and the built-in copy's text once loaded
+  /// (read only while empty: a test sets it to stand for a broken built-in copy).
   static inline platform::XmlDocument xmlDoc;
   static inline std::string textXml;
   static constexpr std::string_view fileName = "balancesettings-2.0.xml";
