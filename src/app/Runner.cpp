@@ -23,6 +23,7 @@
 #include "platform/device/EngineServices.h"
 #include "platform/effects/EffectsSystem.h"
 #include "platform/input/Input.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/kit/FirstPersonInput.h"
 #include "platform/kit/KitConsole.h"
 #include "platform/ui/UiConsole.h"
@@ -285,6 +286,7 @@ int Run(const CommandLine& line) {
 
   platform::PrefStore& store = platform::PrefStore::Current();
   store.Open(dataDir / StoreFileName);
+  platform::PlayerOptions::Current().Load(store);
 
   // The window outlives the world, whose render system draws into it.
   std::unique_ptr<platform::Window> window;

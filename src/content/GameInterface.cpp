@@ -9,6 +9,7 @@
 #include "content/PanelTexts.h"
 #include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
+#include "content/SettingsScreen.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/ZombieMarkers.h"
@@ -451,12 +452,22 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   hud.gui = &gui;
   const Ref<game::GUIManager> self(&gui);
 
-  Panel menu = MakePanel(world, canvas, "GameMenu", {980, 760});
+  Panel menu = MakePanel(world, canvas, "GameMenu", {980, 980});
   Label(world, *menu.window, "PauseText", "PAUSE", {0.5f, 1}, {0, -40}, {900, 90}, 64, Amber);
-  Button& resume = TextButton(world, *menu.window, "ResumeButton", "RESUME", {0.5f, 1}, {0, -170}, {600, 100});
-  Button& toMenu = TextButton(world, *menu.window, "MainMenuButton", "MAIN_MENU", {0.5f, 1}, {0, -295}, {600, 100});
+  Button& resume = TextButton(world, *menu.window, "ResumeButton", "RESUME", {0.5f, 1}, {0, -150}, {600, 96});
+  Button& settingsButton =
+      TextButton(world, *menu.window, "SettingsButton", "SETTINGS", {0.5f, 1}, {0, -258}, {600, 96});
+  RegisterGlobeIcon();
+  GameObject& globe = Rect(world, settingsButton.gameObject(), "Globe", {0, 0.5f}, {24, 0}, {60, 60});
+  Fill(globe, Amber).sprite = "ui_globe";
+  Button& toMenu = TextButton(world, *menu.window, "MainMenuButton", "MAIN_MENU", {0.5f, 1}, {0, -366}, {600, 96});
+  Button& quit = TextButton(world, *menu.window, "QuitButton", "EXIT", {0.5f, 1}, {0, -474}, {600, 96});
   resume.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseMenu(); });
   toMenu.onClick.AddListener([self] { if (auto* g = self.Get()) g->ExitToMainMenu(); });
+  quit.onClick.AddListener([] { Device::Instance().RequestQuit(); });
+  menu.root->AddComponent<NavigationScope>().onCancel.AddListener([self] {
+    if (auto* g = self.Get()) g->CloseMenu();
+  });
   // The names the text binder fills when the menu opens.
   NameLabel(resume, "ResumeText");
   NameLabel(toMenu, "MainMenuText");
@@ -497,6 +508,9 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
                            TextAnchor::MiddleCenter, White);
   Button& closeMessage = TextButton(world, *message.window, "CloseButton", "CLOSE", {0.5f, 0}, {0, 40}, {400, 100});
   closeMessage.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseMessageWindow(); });
+  message.root->AddComponent<NavigationScope>().onCancel.AddListener([self] {
+    if (auto* g = self.Get()) g->CloseMessageWindow();
+  });
 
   Panel door = MakePanel(world, canvas, "LevelShopWindow", {1000, 500});
   Text& doorText = Line(world, *door.window, "LevelShopWindowText", {0.5f, 1}, {0, -50}, {900, 260}, 52,
@@ -506,12 +520,22 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   no.onClick.AddListener([self] { if (auto* g = self.Get()) g->CloseLevelShopWindow(); });
   NameLabel(yes, "YesText");
   NameLabel(no, "NoText");
+  door.root->AddComponent<NavigationScope>().onCancel.AddListener([self] {
+    if (auto* g = self.Get()) g->CloseLevelShopWindow();
+  });
+
+  // The settings screen opens over the pause menu, which stays open below it.
+  SettingsScreen& settingsScreen = BuildSettingsScreen(world, canvas);
+  settingsButton.onClick.AddListener([screen = Ref<SettingsScreen>(&settingsScreen)] {
+    if (SettingsScreen* s = screen.Get()) s->Open();
+  });
 
   // The modal window last: a game over shows over any other panel.
   Panel modal = MakePanel(world, canvas, "ModalWindow", {1100, 560});
   Text& modalText = Line(world, *modal.window, "ModalWindowText", {0.5f, 1}, {0, -50}, {1000, 260}, 56,
                          TextAnchor::MiddleCenter, White);
   Button& restart = TextButton(world, *modal.window, "RestartButton", "RESTART_GAME", {0.5f, 0}, {0, 50}, {860, 110});
+  modal.root->AddComponent<NavigationScope>();
   restart.onClick.AddListener([self] { if (auto* g = self.Get()) g->RestartGame(true); });
   NameLabel(restart, "RestartText");
 

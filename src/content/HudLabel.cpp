@@ -7,11 +7,16 @@
 
 namespace content {
 
+void HudLabel::OnLateUpdate() {
+  if (written_ != game::MultiLanguages::version()) Refresh();
+}
+
 void HudLabel::Refresh() {
+  written_ = game::MultiLanguages::version();
   platform::Text* text = GetComponent<platform::Text>();
   if (!text) return;
   if (auto found = game::MultiLanguages::FindKey(key)) {
-    text->text = game::MultiLanguages::Text(*found);
+    text->text = game::MultiLanguages::Text(*found) + suffix;
   } else if (platform::Log::Once("HudLabel " + key)) {
     platform::Log::Warn("HudLabel: no text ", key);
   }

@@ -7,6 +7,7 @@
 
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
+#include "content/SettingsScreen.h"
 #include "content/house/Ambience.h"
 #include "enemies/RagdollZombie.h"
 #include "content/GameInterface.h"
@@ -92,21 +93,37 @@ class SelfDestroy : public Component {
   static void Reflect(Reflector<SelfDestroy>& r) { r.Field("seconds", &SelfDestroy::seconds); }
 };
 
-// The labels the text binder does not own: more games, exit, back.
+// The labels the text binder does not own (more games, exit), and all of the
+// menu's labels again when the language changes while the menu is shown.
 class MenuExtraLabels : public Component {
   SKORRIN_COMPONENT(MenuExtraLabels)
  public:
   void OnStart() override {
+    Write(false);
+    written_ = game::MultiLanguages::version();
+  }
+  void OnLateUpdate() override {
+    if (written_ == game::MultiLanguages::version()) return;
+    written_ = game::MultiLanguages::version();
+    Write(true);
+  }
+  static void Reflect(Reflector<MenuExtraLabels>&) {}
+
+ private:
+  static void Write(bool binderLabels) {
     auto set = [](const char* name, const std::string& text) {
       if (GameObject* o = Find(name))
         if (auto* t = o->GetComponent<Text>()) t->text = text;
     };
+    if (binderLabels) {
+      set("StartText", game::MultiLanguages::START_GAME());
+      set("SettingsText", game::MultiLanguages::SETTINGS());
+    }
     set("MoreGamesText", game::MultiLanguages::MORE_GAMES());
     set("ExitText", game::MultiLanguages::EXIT());
-    set("BackText", game::MultiLanguages::CLOSE());
     set("MessageCloseText", game::MultiLanguages::CLOSE());
   }
-  static void Reflect(Reflector<MenuExtraLabels>&) {}
+  int written_ = -1;
 };
 
 // --- materials -------------------------------------------------------------------
@@ -456,9 +473,17 @@ void BuildInterface(World& world, game::MenuScript& menu) {
   GameObject& mainBox = main.transform().GetChild(1)->gameObject();
   MenuButton(world, mainBox, "ButtonStart", "StartText", 210, Color{0.55f, 0.3f, 0.08f, 0.92f})
       .onClick.AddListener([self] { if (self) self->StartGame(); });
-  MenuButton(world, mainBox, "ButtonSettings", "SettingsText", 70).onClick.AddListener([self] {
+  Button& settingsButton = MenuButton(world, mainBox, "ButtonSettings", "SettingsText", 70);
+  settingsButton.onClick.AddListener([self] {
     if (self) self->ShowSettings();
   });
+  // The globe: the way to the language, found without reading.
+  RegisterGlobeIcon();
+  GameObject& globe = Widget(world, settingsButton.gameObject(), "Globe", {0, 0.5f}, {52, 0}, {64, 64});
+  Image& globeImage = globe.AddComponent<Image>();
+  globeImage.sprite = "ui_globe";
+  globeImage.color = Amber;
+  globeImage.raycastTarget = false;
   MenuButton(world, mainBox, "ButtonMoreGames", "MoreGamesText", -70).onClick.AddListener([self] {
     if (self) self->OpenURL();
   });
@@ -466,20 +491,19 @@ void BuildInterface(World& world, game::MenuScript& menu) {
     if (self) self->ExitGame();
   });
 
-  GameObject& settings = Panel(world, column, "SettingsMenu", 80, {560, 720});
-  GameObject& settingsBox = settings.transform().GetChild(1)->gameObject();
-  Label(world, Widget(world, settingsBox, "QualityHeader", {0.5f, 0.5f}, {0, 200}, {460, 80}), "QualityText", 50, Amber);
-  // The back button comes first so that the open list draws over it.
-  MenuButton(world, settingsBox, "ButtonBack", "BackText", -200).onClick.AddListener([self] {
+  // The settings screen over the menu. Built shown so that the binder finds
+  // its quality label at the menu's creation; it closes before the first frame.
+  SettingsScreen& screen = BuildSettingsScreen(world, canvas);
+  screen.ShowForBinder();
+  Ref<SettingsScreen> screenRef(&screen);
+  menu.settingsScreen = [screenRef](bool open) {
+    if (SettingsScreen* s = screenRef.Get()) open ? s->Open() : s->Close();
+  };
+  screen.onCloseRequested = [self] {
     if (self) self->HideSettings();
-  });
-  GameObject& list = Widget(world, settingsBox, "QualityDropdown", {0.5f, 0.5f}, {0, 80}, {420, 90});
-  list.AddComponent<Image>().color = Color{0.85f, 0.85f, 0.82f, 0.95f};
-  list.AddComponent<Button>();
-  Dropdown& dropdown = list.AddComponent<Dropdown>();
-  Text& caption = Label(world, list, "QualityLabel", 42, Color{0.1f, 0.1f, 0.1f, 1});
-  dropdown.captionText = &caption;
-  settings.AddComponent<game::SettingsManager>();
+  };
+  // Keys and pads walk the main menu too.
+  main.AddComponent<NavigationScope>();
 
   // The message window (shown and closed by the settings component through its
   // canvas group) and the loading bar start hidden.

@@ -190,6 +190,92 @@ constexpr Row Table[] = {
     // WAVE_SURVIVED
     {"Wave survived!", "Волна отбита!", "¡Oleada superada!", "Welle überstanden!", "Onda superada!",
      "웨이브 생존!", "ウェーブ突破！", "成功抵御本波！"},
+    // CONTROLS
+    {"Controls", "Управление", "Controles", "Steuerung", "Controles", "조작", "操作", "操作"},
+    // SOUND
+    {"Sound", "Звук", "Sonido", "Ton", "Som", "사운드", "サウンド", "声音"},
+    // DISPLAY
+    {"Display", "Экран", "Pantalla", "Anzeige", "Tela", "화면", "画面", "显示"},
+    // LOOK_SENSITIVITY_X
+    {"Look sensitivity, horizontal", "Чувствительность обзора по горизонтали", "Sensibilidad de la vista horizontal", "Blickempfindlichkeit horizontal", "Sensibilidade da visão horizontal", "가로 시점 감도", "視点感度（左右）", "水平视角灵敏度"},
+    // LOOK_SENSITIVITY_Y
+    {"Look sensitivity, vertical", "Чувствительность обзора по вертикали", "Sensibilidad de la vista vertical", "Blickempfindlichkeit vertikal", "Sensibilidade da visão vertical", "세로 시점 감도", "視点感度（上下）", "垂直视角灵敏度"},
+    // INVERT_Y
+    {"Invert vertical look", "Инвертировать обзор по вертикали", "Invertir la vista vertical", "Vertikalen Blick umkehren", "Inverter a visão vertical", "세로 시점 반전", "上下の視点を反転", "反转垂直视角"},
+    // MOUSE_SMOOTHING
+    {"Mouse smoothing", "Сглаживание мыши", "Suavizado del ratón", "Mausglättung", "Suavização do mouse", "마우스 스무딩", "マウススムージング", "鼠标平滑"},
+    // AIM_SENSITIVITY
+    {"Aim sensitivity", "Чувствительность при прицеливании", "Sensibilidad al apuntar", "Empfindlichkeit beim Zielen", "Sensibilidade ao mirar", "조준 감도", "エイム時の感度", "瞄准灵敏度"},
+    // AIM_MODE
+    {"Aim mode", "Режим прицеливания", "Modo de apuntado", "Zielmodus", "Modo de mira", "조준 방식", "エイムの方式", "瞄准方式"},
+    // AIM_HOLD
+    {"Hold", "Удерживать", "Mantener", "Halten", "Segurar", "누르고 있기", "長押し", "按住"},
+    // AIM_TOGGLE
+    {"Toggle", "Переключать", "Alternar", "Umschalten", "Alternar", "전환", "切り替え", "切换"},
+    // FIELD_OF_VIEW
+    {"Field of view", "Поле зрения", "Campo de visión", "Sichtfeld", "Campo de visão", "시야각", "視野角", "视野"},
+    // KEY_BINDINGS
+    {"Key bindings", "Назначение клавиш", "Asignación de teclas", "Tastenbelegung", "Atribuição de teclas", "키 설정", "キー割り当て", "按键设置"},
+    // RESET_KEYS
+    {"Reset keys", "Сбросить клавиши", "Restablecer teclas", "Tasten zurücksetzen", "Redefinir teclas", "키 초기화", "キーを初期化", "恢复默认按键"},
+    // PRESS_KEY
+    {"Press a key...", "Нажмите клавишу...", "Pulsa una tecla...", "Taste drücken...", "Pressione uma tecla...", "키를 누르세요...", "キーを押して...", "请按键..."},
+    // KEY_SWAPPED
+    {"That key was taken. Swapped with:", "Эта клавиша была занята. Обмен с:", "Esa tecla estaba en uso. Intercambiada con:", "Diese Taste war belegt. Getauscht mit:", "Essa tecla estava em uso. Trocada com:", "이미 쓰인 키입니다. 서로 바꾼 동작:", "そのキーは使用中でした。入れ替え先：", "该键已被占用，已与其交换："},
+    // CONTROLLER_SENSITIVITY
+    {"Controller sensitivity", "Чувствительность геймпада", "Sensibilidad del mando", "Controller-Empfindlichkeit", "Sensibilidade do controle", "컨트롤러 감도", "コントローラー感度", "手柄灵敏度"},
+    // CONTROLLER_INVERT_Y
+    {"Invert controller vertical look", "Инвертировать геймпад по вертикали", "Invertir el eje vertical del mando", "Controller vertikal umkehren", "Inverter o eixo vertical do controle", "컨트롤러 세로 반전", "コントローラーの上下反転", "反转手柄垂直视角"},
+    // RUMBLE
+    {"Controller vibration", "Вибрация геймпада", "Vibración del mando", "Controller-Vibration", "Vibração do controle", "컨트롤러 진동", "コントローラーの振動", "手柄震动"},
+    // MASTER_VOLUME
+    {"Master volume", "Общая громкость", "Volumen general", "Gesamtlautstärke", "Volume geral", "전체 음량", "全体の音量", "主音量"},
+    // MUSIC_VOLUME
+    {"Music volume", "Громкость музыки", "Volumen de la música", "Musiklautstärke", "Volume da música", "음악 음량", "音楽の音量", "音乐音量"},
+    // EFFECTS_VOLUME
+    {"Effects volume", "Громкость эффектов", "Volumen de los efectos", "Effektlautstärke", "Volume dos efeitos", "효과음 음량", "効果音の音量", "音效音量"},
+    // MUTE
+    {"Mute", "Без звука", "Silenciar", "Stumm", "Sem som", "음소거", "ミュート", "静音"},
+    // FULLSCREEN
+    {"Fullscreen", "Полноэкранный режим", "Pantalla completa", "Vollbild", "Tela cheia", "전체 화면", "フルスクリーン", "全屏"},
+    // VSYNC
+    {"Vertical sync", "Вертикальная синхронизация", "Sincronización vertical", "Vertikale Synchronisation", "Sincronização vertical", "수직 동기화", "垂直同期", "垂直同步"},
+    // FRAME_RATE_CAP
+    {"Frame rate limit", "Ограничение частоты кадров", "Límite de fotogramas", "Bildratenbegrenzung", "Limite de quadros", "프레임 제한", "フレームレート上限", "帧率上限"},
+    // UNLIMITED
+    {"Unlimited", "Без ограничения", "Sin límite", "Unbegrenzt", "Ilimitado", "무제한", "無制限", "无限制"},
+    // SHOW_FPS
+    {"Show frame rate", "Показывать частоту кадров", "Mostrar los fotogramas por segundo", "Bildrate anzeigen", "Mostrar a taxa de quadros", "프레임 수 표시", "フレームレートを表示", "显示帧率"},
+    // ACTION_MOVE_FORWARD
+    {"Move forward", "Вперёд", "Avanzar", "Vorwärts", "Andar para a frente", "앞으로 이동", "前進", "前进"},
+    // ACTION_MOVE_BACK
+    {"Move back", "Назад", "Retroceder", "Rückwärts", "Andar para trás", "뒤로 이동", "後退", "后退"},
+    // ACTION_MOVE_LEFT
+    {"Move left", "Влево", "Izquierda", "Links", "Esquerda", "왼쪽으로 이동", "左へ移動", "向左"},
+    // ACTION_MOVE_RIGHT
+    {"Move right", "Вправо", "Derecha", "Rechts", "Direita", "오른쪽으로 이동", "右へ移動", "向右"},
+    // ACTION_JUMP
+    {"Jump", "Прыжок", "Saltar", "Springen", "Pular", "점프", "ジャンプ", "跳跃"},
+    // ACTION_RUN
+    {"Run", "Бег", "Correr", "Rennen", "Correr", "달리기", "ダッシュ", "奔跑"},
+    // ACTION_RELOAD
+    {"Reload", "Перезарядка", "Recargar", "Nachladen", "Recarregar", "재장전", "リロード", "换弹"},
+    // ACTION_AIM
+    {"Aim", "Прицеливание", "Apuntar", "Zielen", "Mirar", "조준", "エイム", "瞄准"},
+    // ACTION_FIRE
+    {"Fire", "Огонь", "Disparar", "Schießen", "Atirar", "사격", "射撃", "射击"},
+    // ACTION_USE
+    {"Use / nail planks", "Действие / прибить доски", "Usar / clavar tablas", "Benutzen / Bretter nageln", "Usar / pregar tábuas", "사용 / 판자 박기", "使う／板を打ち付ける", "使用／钉木板"},
+    // ACTION_HEAL
+    {"Heal", "Лечение", "Curarse", "Heilen", "Curar", "치료", "回復", "治疗"},
+    // ACTION_SLOT
+    {"Weapon slot", "Ячейка оружия", "Ranura de arma", "Waffenplatz", "Espaço de arma", "무기 슬롯", "武器スロット", "武器栏位"},
+    // ACTION_NEXT_WEAPON
+    {"Next weapon", "Следующее оружие", "Arma siguiente", "Nächste Waffe", "Próxima arma", "다음 무기", "次の武器", "下一把武器"},
+    // ACTION_PREVIOUS_WEAPON
+    {"Previous weapon", "Предыдущее оружие", "Arma anterior", "Vorherige Waffe", "Arma anterior", "이전 무기", "前の武器", "上一把武器"},
+    // LANGUAGE_HINT
+    {"The language of every text in the game", "Язык всех текстов игры", "El idioma de todos los textos del juego", "Die Sprache aller Texte im Spiel", "O idioma de todos os textos do jogo", "게임의 모든 텍스트 언어", "ゲーム内のすべての文字の言語", "游戏中所有文字的语言"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");
@@ -201,7 +287,7 @@ constexpr std::string_view KeyNames[] = {
 };
 
 constexpr std::array<const char*, MultiLanguages::LanguageCount> DisplayNames = {
-    "English", "Русский", "Español", "Deutsch", "Portugal", "한국어", "日本人", "中文"};
+    "English", "Русский", "Español", "Deutsch", "Português", "한국어", "日本語", "中文"};
 
 // The texts as strings, made once, so that lookups hand out references.
 const std::array<std::array<std::string, MultiLanguages::LanguageCount>, MultiLanguages::KeyCount>& Texts() {
@@ -231,6 +317,17 @@ std::array<std::string, MultiLanguages::LanguageCount> MultiLanguages::GetLangua
 int MultiLanguages::GetLanguage() {
   const int index = IndexOfCode(Language);
   return index < 0 ? 0 : index;
+}
+
+int MultiLanguages::version() {
+  // Counted by looking: `Language` is also set directly (the first start).
+  static int count = 0;
+  static std::string seen = Language;
+  if (Language != seen) {
+    seen = Language;
+    ++count;
+  }
+  return count;
 }
 
 void MultiLanguages::SetLanguage(int language) {

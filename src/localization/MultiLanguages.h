@@ -21,7 +21,8 @@ namespace game {
   X(GAME_TUTORIAL_5) X(GAME_TUTORIAL_6) X(LEVEL_SHOP_MESSAGE) X(YES) X(NO) X(ZOMBIES)                \
   X(ZOMBIE_COUNT) X(SCORE) X(CURRENT_WAVE) X(RECOVERY) X(SCORE_TABLE) X(RATE_US) X(RATE_YES)         \
   X(RATE_LATER) X(PLANK_SHOP) X(PLANK_0) X(PLANK_1) X(PLANK_2) X(PLANK_3) X(PLANK_4) X(SKINS_SHOP)   \
-  X(SKIN_TUTORIAL_1) X(SKIN_TUTORIAL_2) X(WAVE_SURVIVED)
+  X(SKIN_TUTORIAL_1) X(SKIN_TUTORIAL_2) X(WAVE_SURVIVED)                                            \
+  X(CONTROLS) X(SOUND) X(DISPLAY) X(LOOK_SENSITIVITY_X) X(LOOK_SENSITIVITY_Y) X(INVERT_Y) X(MOUSE_SMOOTHING) X(AIM_SENSITIVITY) X(AIM_MODE) X(AIM_HOLD) X(AIM_TOGGLE) X(FIELD_OF_VIEW) X(KEY_BINDINGS) X(RESET_KEYS) X(PRESS_KEY) X(KEY_SWAPPED) X(CONTROLLER_SENSITIVITY) X(CONTROLLER_INVERT_Y) X(RUMBLE) X(MASTER_VOLUME) X(MUSIC_VOLUME) X(EFFECTS_VOLUME) X(MUTE) X(FULLSCREEN) X(VSYNC) X(FRAME_RATE_CAP) X(UNLIMITED) X(SHOW_FPS) X(ACTION_MOVE_FORWARD) X(ACTION_MOVE_BACK) X(ACTION_MOVE_LEFT) X(ACTION_MOVE_RIGHT) X(ACTION_JUMP) X(ACTION_RUN) X(ACTION_RELOAD) X(ACTION_AIM) X(ACTION_FIRE) X(ACTION_USE) X(ACTION_HEAL) X(ACTION_SLOT) X(ACTION_NEXT_WEAPON) X(ACTION_PREVIOUS_WEAPON) X(LANGUAGE_HINT)
 
 enum class TextKey {
 #define SKORRIN_TEXT_ENUM(key) key,
@@ -56,6 +57,9 @@ class MultiLanguages {
   static int GetLanguage();
   /// The code of index 1 to 7; any other index gives "en".
   static void SetLanguage(int language);
+  /// Goes up whenever the current language changes: labels on screen compare
+  /// it with the one they were written with and write themselves again.
+  static int version();
 
   /// The key's text in the current language (English for an unknown code).
   static const std::string& Text(TextKey key);

@@ -24,8 +24,10 @@ platform::QualitySettings* SettingsManager::Quality() {
 }
 
 void SettingsManager::OnCreate() {
-  platform::GameObject* list = platform::Find("QualityDropdown");
-  qualityDropdown = list ? list->GetComponent<platform::Dropdown>() : nullptr;
+  if (!qualityDropdown) {
+    platform::GameObject* list = platform::Find("QualityDropdown");
+    qualityDropdown = list ? list->GetComponent<platform::Dropdown>() : nullptr;
+  }
   if (!qualityDropdown) platform::Log::Warn("settings: no QualityDropdown");
   translate = Translate::Current();
 }

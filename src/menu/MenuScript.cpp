@@ -119,11 +119,19 @@ void MenuScript::ExitGame() { platform::Device::Instance().RequestQuit(); }
 void MenuScript::ShowSettings() {
   OpenAD::Instance().YSAD("OpenPaus", true);
   if (GameObject* panel = mainMenu.Get()) StartHidePanel(*panel, false);
-  if (GameObject* panel = settingsMenu.Get()) StartShowPanel(*panel, settingsStartPosition, true);
+  if (settingsScreen) {
+    settingsScreen(true);
+  } else if (GameObject* panel = settingsMenu.Get()) {
+    StartShowPanel(*panel, settingsStartPosition, true);
+  }
 }
 
 void MenuScript::HideSettings() {
-  if (GameObject* panel = settingsMenu.Get()) StartHidePanel(*panel, false);
+  if (settingsScreen) {
+    settingsScreen(false);
+  } else if (GameObject* panel = settingsMenu.Get()) {
+    StartHidePanel(*panel, false);
+  }
   if (GameObject* panel = mainMenu.Get()) StartShowPanel(*panel, mainStartPosition, false);
 }
 

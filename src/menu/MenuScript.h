@@ -8,6 +8,7 @@
 // Start loads "GameScene" through the scene loader (its loading bar and its
 // wait); messages go to the settings component's message window.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,6 +39,9 @@ class MenuScript : public platform::Component {
   platform::Ref<Translate> translate;
   platform::Ref<GameplaySettings> gameplaySettings;
   platform::Ref<PromoSDK> promoSDK;
+  /// A settings screen that opens over the menu (true) and closes (false)
+  /// instead of the sliding settings panel, when the scene has one.
+  std::function<void(bool open)> settingsScreen;
 
   void OnCreate() override;
   void OnStart() override;

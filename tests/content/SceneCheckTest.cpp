@@ -431,7 +431,7 @@ TEST_F(SceneCheck, MenuSceneHoldsTheObjectsFoundByName) {
       {"MenuCamera", [](const GameObject& o) { return o.GetComponent<Camera>() && o.GetComponent<AudioListener>(); },
        "MainCamera"},
       {"MainMenu"},
-      {"SettingsMenu"},
+      {"SettingsScreen"},
       {"QualityDropdown", Has<Dropdown>()},
       {"StartText", Has<Text>()},
       {"SettingsText", Has<Text>()},

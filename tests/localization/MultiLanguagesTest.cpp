@@ -33,7 +33,7 @@ TEST_F(MultiLanguagesTest, SetLanguageTakesIndicesOneToSevenAndEnglishForAnythin
 TEST_F(MultiLanguagesTest, GetLanguagesNamesTheEightInIndexOrder) {
   const auto names = MultiLanguages::GetLanguages();
   const std::array<std::string, 8> expected = {"English", "Русский", "Español", "Deutsch",
-                                               "Portugal", "한국어",  "日本人",  "中文"};
+                                               "Português", "한국어", "日本語", "中文"};
   EXPECT_EQ(names, expected);
 }
 
@@ -90,7 +90,7 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
 }
 
 TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
-  ASSERT_EQ(MultiLanguages::KeyCount, 50);
+  ASSERT_EQ(MultiLanguages::KeyCount, 93);  // the first release's 50, then the settings screen's
   for (int k = 0; k < MultiLanguages::KeyCount; ++k) {
     const auto key = static_cast<TextKey>(k);
     const std::string_view name = MultiLanguages::KeyName(key);

@@ -14,7 +14,7 @@ namespace Prefs = platform::Prefs;
 using game::PrefKeys::QualityLevel;
 
 platform::Dropdown& QualityList(platform::World& world) {
-  return *world.Find("QualityDropdown")->GetComponent<platform::Dropdown>();
+  return *world.FindIncludingInactive("QualityDropdown")->GetComponent<platform::Dropdown>();
 }
 
 TEST(SettingsManagerTest, FirstStartStoresTheEnginesLevelAndListsEveryPreset) {

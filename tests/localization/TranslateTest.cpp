@@ -13,8 +13,9 @@ using game::TextKey;
 using platform::GameObject;
 namespace Prefs = platform::Prefs;
 
+// The quality label sits in the settings screen, closed after the first frame.
 std::string TextOf(platform::World& world, const char* name) {
-  GameObject* o = world.Find(name);
+  GameObject* o = world.FindIncludingInactive(name);
   auto* text = o ? o->GetComponent<platform::Text>() : nullptr;
   return text ? text->text : "<missing>";
 }

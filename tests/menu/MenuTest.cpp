@@ -114,27 +114,28 @@ TEST_F(MenuTest, TheHelicopterIsRemovedOnTheFirstFrameWithinFiveUnitsOfItsMarker
   EXPECT_FALSE(ref);
 }
 
-TEST_F(MenuTest, PanelsSlideInAndQuickSwapsEndWithEachPanelAtRest) {
+TEST_F(MenuTest, TheMainMenuSlidesAsideForTheSettingsScreenAndBackEvenInQuickSwaps) {
   game::MenuScript& menu = script();
   GameObject& main = *menu.mainMenu;
-  GameObject& settings = *menu.settingsMenu;
+  GameObject& settings = *world().FindIncludingInactive("SettingsScreen");
   EXPECT_GT(menu.mainStartPosition, game::MenuScript::ParkedX);
   menu_.Frames(200);
   EXPECT_FLOAT_EQ(main.transform().localPosition().x, menu.mainStartPosition);
   EXPECT_FLOAT_EQ(main.transform().GetChild(1)->gameObject().GetComponent<platform::CanvasGroup>()->alpha(), 1);
-  EXPECT_FLOAT_EQ(settings.transform().localPosition().x, game::MenuScript::ParkedX);
+  EXPECT_FALSE(settings.activeSelf());
 
-  // Open and close the settings in quick succession, twice.
   menu.ShowSettings();
-  menu_.Frames(5);
+  menu_.Frames(100);
+  EXPECT_TRUE(settings.activeSelf());
+  EXPECT_FLOAT_EQ(main.transform().localPosition().x, game::MenuScript::ParkedX);
+
+  // Close and open in quick succession, then close.
   menu.HideSettings();
   menu_.Frames(3);
   menu.ShowSettings();
   menu.HideSettings();
   menu_.Frames(200);
-  EXPECT_FLOAT_EQ(main.transform().localPosition().x, menu.mainStartPosition);
-  EXPECT_FLOAT_EQ(settings.transform().localPosition().x, game::MenuScript::ParkedX);
-  menu_.Frames(30);
+  EXPECT_FALSE(settings.activeSelf());
   EXPECT_FLOAT_EQ(main.transform().localPosition().x, menu.mainStartPosition);
   EXPECT_EQ(menu_.bridge().CallCount("OpenPaus"), 2);
 }

@@ -26,7 +26,10 @@ void KeyboardButtons::OnUpdate() {
   for (Binding& b : bindings_) {
     const bool byAction = b.action != InputAction::Count;
     const int64_t pointer = byAction ? PointerFor(b.action) : PointerFor(b.key);
-    const bool down = byAction ? KeyMap::Pressed(b.action) : Input::GetKeyDown(b.key);
+    // A key the interface used this frame (Esc closing a list) presses nothing here.
+    const InputBinding input = byAction ? KeyMap::Get(b.action) : InputBinding::OfKey(b.key);
+    const bool consumed = input.kind == InputBinding::Kind::Key && ui->ConsumedKey(input.key);
+    const bool down = (byAction ? KeyMap::Pressed(b.action) : Input::GetKeyDown(b.key)) && !consumed;
     const bool held = byAction ? KeyMap::Held(b.action) : Input::GetKey(b.key);
     if (down && !b.held) {
       for (const std::string& name : b.buttons) {

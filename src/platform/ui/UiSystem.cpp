@@ -253,7 +253,21 @@ void UiSystem::Dispatch(const PointerEvent& event) {
       Graphic* hit = HitTest(event.position);
       captured_[event.pointerId] = hit != nullptr;
       lastPointer_[event.pointerId] = event.position;
+      focusVisible_ = false;
       if (!hit) return;
+      // A slider takes the press and every drag after it.
+      for (Transform* t = &hit->transform(); t; t = t->parent()) {
+        if (Slider* slider = Find<Slider>(t->gameObject())) {
+          if (slider->interactable) {
+            slider->SetFromCanvasX(event.position.x / scale());
+            sliding_[event.pointerId] = Ref<Slider>(slider);
+            focus_ = Ref<GameObject>(&slider->gameObject());
+            return;
+          }
+          break;
+        }
+        if (Find<Canvas>(t->gameObject())) break;
+      }
       // A drop-down chooses or opens; a scroll list may start a drag.
       for (Transform* t = &hit->transform(); t; t = t->parent())
         if (ScrollList* list = Find<ScrollList>(t->gameObject())) {
@@ -267,6 +281,10 @@ void UiSystem::Dispatch(const PointerEvent& event) {
       break;
     }
     case PointerEvent::Kind::Move: {
+      if (auto slide = sliding_.find(event.pointerId); slide != sliding_.end()) {
+        if (Slider* slider = slide->second.Get()) slider->SetFromCanvasX(event.position.x / scale());
+        break;
+      }
       auto last = lastPointer_.find(event.pointerId);
       if (auto drag = dragging_.find(event.pointerId); drag != dragging_.end() && last != lastPointer_.end())
         if (ScrollList* list = drag->second.Get()) list->ScrollBy((event.position.y - last->second.y) / scale());
@@ -275,6 +293,7 @@ void UiSystem::Dispatch(const PointerEvent& event) {
     }
     case PointerEvent::Kind::Up: {
       dragging_.erase(event.pointerId);
+      sliding_.erase(event.pointerId);
       lastPointer_.erase(event.pointerId);
       captured_.erase(event.pointerId);
       auto it = pressed_.find(event.pointerId);
@@ -285,8 +304,8 @@ void UiSystem::Dispatch(const PointerEvent& event) {
       b->pressedBy_ = Button::NoPointer;
       Graphic* hit = HitTest(event.position);
       if (hit && ButtonFor(&hit->gameObject()) == b && b->IsInteractable()) {
-        if (Dropdown* d = Find<Dropdown>(b->gameObject()); d && d->interactable) d->expanded = !d->expanded;
-        b->Click();
+        focus_ = Ref<GameObject>(&b->gameObject());
+        Activate(*b);
       }
       break;
     }
@@ -300,8 +319,61 @@ void UiSystem::OnInput() {
   labels_.clear();
 }
 
+void UiSystem::Activate(Button& button) {
+  GameObject& o = button.gameObject();
+  if (Dropdown* d = Find<Dropdown>(o); d && d->interactable) {
+    d->expanded = !d->expanded;
+    d->highlighted = d->value();
+  }
+  if (Toggle* toggle = Find<Toggle>(o); toggle && toggle->interactable) toggle->SetIsOn(!toggle->isOn());
+  if (KeyCapture* capture = Find<KeyCapture>(o)) capture->StartListening();
+  button.Click();
+}
+
+KeyCapture* UiSystem::listeningCapture() const {
+  if (!World::HasCurrent()) return nullptr;
+  for (KeyCapture* capture : World::Current().FindObjectsOfType<KeyCapture>())
+    if (capture->listening()) return capture;
+  return nullptr;
+}
+
+bool UiSystem::ConsumedKey(Key key) const { return std::find(consumed_.begin(), consumed_.end(), key) != consumed_.end(); }
+
+// A listening key field takes the frame's first key, mouse button or wheel
+// turn; Esc (or the pad's East) cancels. True when it took the input.
+bool UiSystem::FeedCapture(KeyCapture& capture) {
+  if (Input::GetKeyDown(Key::Escape) || Input::GetControllerButtonDown(ControllerButton::East) ||
+      Input::GetControllerButtonDown(ControllerButton::Back)) {
+    consumed_.push_back(Key::Escape);
+    capture.Cancel();
+    return true;
+  }
+  for (int k = static_cast<int>(Key::A); k < static_cast<int>(Key::Count); ++k)
+    if (Input::GetKeyDown(static_cast<Key>(k))) {
+      consumed_.push_back(static_cast<Key>(k));
+      capture.Capture(InputBinding::OfKey(static_cast<Key>(k)));
+      return true;
+    }
+  for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+    if (Input::GetMouseButtonDown(b)) {
+      capture.Capture(InputBinding::OfMouse(b));
+      return true;
+    }
+  if (float wheel = Input::mouseScroll(); wheel != 0) {
+    capture.Capture(InputBinding::Wheel(wheel > 0));
+    return true;
+  }
+  return false;
+}
+
 void UiSystem::OnPointerEvents() {
   Layout();
+  consumed_.clear();
+  // While a key field listens, the frame's input is its own.
+  if (KeyCapture* capture = listeningCapture()) {
+    FeedCapture(*capture);
+    return;
+  }
   for (const PointerEvent& event : Input::PointerEvents()) Dispatch(event);
   if (float wheel = Input::mouseScroll(); wheel != 0)
     if (Graphic* hit = HitTest(Input::mousePosition()))
@@ -310,6 +382,124 @@ void UiSystem::OnPointerEvents() {
           list->ScrollBy(-wheel * 60);
           break;
         }
+  Navigate();
+}
+
+// --- keys and pads ---------------------------------------------------------------------------
+
+void UiSystem::Navigate() {
+  if (!World::HasCurrent()) return;
+  // The topmost scope that is shown and takes input.
+  NavigationScope* scope = nullptr;
+  Walk([&](GameObject& o, const WalkState& state) {
+    if (NavigationScope* s = Find<NavigationScope>(o); s && s->enabled() && state.alpha > 0 && state.blocks) scope = s;
+  });
+  if (!scope) {
+    focus_.Reset();
+    return;
+  }
+  // Its buttons and sliders in layout order.
+  std::vector<GameObject*> items;
+  std::function<void(GameObject&)> collect = [&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (CanvasGroup* g = Find<CanvasGroup>(o); g && g->enabled() && (!g->blocksRaycasts || g->alpha() <= 0)) return;
+    Button* b = Find<Button>(o);
+    Slider* s = Find<Slider>(o);
+    if ((b && b->enabled() && b->IsInteractable()) || (s && s->enabled() && s->interactable)) items.push_back(&o);
+    for (Transform* child : o.transform().children()) collect(child->gameObject());
+  };
+  collect(scope->gameObject());
+
+  auto stickStep = [](float value, int& latched) {
+    int now = value > 0.6f ? 1 : value < -0.6f ? -1 : 0;
+    if (std::fabs(value) < 0.3f) latched = 0;
+    if (now != 0 && now != latched) {
+      latched = now;
+      return now;
+    }
+    return 0;
+  };
+  const int stickY = stickStep(Input::GetControllerAxis(ControllerAxis::LeftY), stickStepY_);
+  const int stickX = stickStep(Input::GetControllerAxis(ControllerAxis::LeftX), stickStepX_);
+  const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+  const bool up = Input::GetKeyDown(Key::Up) || (Input::GetKeyDown(Key::Tab) && shift) ||
+                  Input::GetControllerButtonDown(ControllerButton::DpadUp) || stickY < 0;
+  const bool down = Input::GetKeyDown(Key::Down) || (Input::GetKeyDown(Key::Tab) && !shift) ||
+                    Input::GetControllerButtonDown(ControllerButton::DpadDown) || stickY > 0;
+  const bool left = Input::GetKeyDown(Key::Left) || Input::GetControllerButtonDown(ControllerButton::DpadLeft) || stickX < 0;
+  const bool right =
+      Input::GetKeyDown(Key::Right) || Input::GetControllerButtonDown(ControllerButton::DpadRight) || stickX > 0;
+  const bool submit = Input::GetKeyDown(Key::Enter) || Input::GetControllerButtonDown(ControllerButton::South);
+  const bool cancel = Input::GetKeyDown(Key::Escape) || Input::GetControllerButtonDown(ControllerButton::East) ||
+                      Input::GetControllerButtonDown(ControllerButton::Back);
+  if (!(up || down || left || right || submit || cancel)) return;
+  if (Input::keyboardCaptured() && !cancel) return;
+
+  // An open list answers first, wherever the focus is.
+  Dropdown* open = nullptr;
+  std::function<void(GameObject&)> findOpen = [&](GameObject& o) {
+    if (!o.activeInHierarchy() || open) return;
+    if (Dropdown* d = Find<Dropdown>(o); d && d->expanded) open = d;
+    for (Transform* child : o.transform().children()) findOpen(child->gameObject());
+  };
+  findOpen(scope->gameObject());
+  auto consume = [&] {
+    if (submit) consumed_.push_back(Key::Enter);
+    if (cancel) consumed_.push_back(Key::Escape);
+  };
+  consume();
+  if (open) {
+    const int count = static_cast<int>(open->options.size());
+    if (cancel) open->expanded = false;
+    if (count > 0 && (up || down)) open->highlighted = std::clamp(open->highlighted + (down ? 1 : -1), 0, count - 1);
+    if (submit) {
+      open->expanded = false;
+      if (open->interactable) open->SetValue(open->highlighted);
+    }
+    focusVisible_ = true;
+    return;
+  }
+  if (cancel) {
+    scope->onCancel.Invoke();
+    return;
+  }
+  if (items.empty()) return;
+  auto at = std::find(items.begin(), items.end(), focus_.Get());
+  focusVisible_ = true;
+  if (at == items.end()) {
+    // The first key only shows where the focus starts.
+    focus_ = Ref<GameObject>(items.front());
+    if (!submit) return;
+    at = items.begin();
+  }
+  GameObject& current = **at;
+  if (up || down) {
+    const ptrdiff_t n = static_cast<ptrdiff_t>(items.size());
+    ptrdiff_t index = (at - items.begin() + (down ? 1 : -1) + n) % n;
+    focus_ = Ref<GameObject>(items[static_cast<size_t>(index)]);
+    // Keep the focus inside a scrolling list's window.
+    GameObject& f = *items[static_cast<size_t>(index)];
+    for (Transform* t = f.transform().parent(); t; t = t->parent())
+      if (ScrollList* list = Find<ScrollList>(t->gameObject())) {
+        UiRect* fr = Find<UiRect>(f);
+        UiRect* lr = Find<UiRect>(t->gameObject());
+        if (fr && lr) {
+          if (fr->area().yMin < lr->area().yMin) list->ScrollBy(lr->area().yMin - fr->area().yMin);
+          else if (fr->area().yMax > lr->area().yMax) list->ScrollBy(lr->area().yMax - fr->area().yMax);
+          Layout();
+        }
+        break;
+      }
+    return;
+  }
+  if (left || right) {
+    if (Slider* s = Find<Slider>(current)) s->Nudge(right ? 1 : -1);
+    if (Dropdown* d = Find<Dropdown>(current); d && d->interactable) d->SetValue(d->value() + (right ? 1 : -1));
+    if (Toggle* t = Find<Toggle>(current); t && t->interactable) t->SetIsOn(right);
+    return;
+  }
+  if (submit)
+    if (Button* b = Find<Button>(current); b && b->IsInteractable()) Activate(*b);
 }
 
 void UiSystem::OnEndFrame() {
@@ -348,8 +538,7 @@ std::string UiSystem::Release(GameObject& object, int64_t pointer) {
   pressed_.erase(it);
   b->pressedBy_ = Button::NoPointer;
   if (std::string why = WhyNotClickable(object); !why.empty()) return why;
-  if (Dropdown* d = Find<Dropdown>(object); d && d->interactable) d->expanded = !d->expanded;
-  b->Click();
+  Activate(*b);
   return "";
 }
 
@@ -424,13 +613,32 @@ std::vector<UiQuad> UiSystem::BuildDrawList() {
         UiRectArea row{a.xMin, a.yMin - rowHeight * static_cast<float>(i + 1), a.xMax, a.yMin - rowHeight * static_cast<float>(i)};
         UiQuad q;
         q.rect = {row.xMin * s, row.yMin * s, row.xMax * s, row.yMax * s};
-        q.color = static_cast<int>(i) == d->value() ? Color{0.85f, 0.85f, 0.85f, state.alpha} : Color{1, 1, 1, state.alpha};
+        const bool pointed = focusVisible_ && static_cast<int>(i) == d->highlighted;
+        q.color = pointed                                 ? Color{1, 0.78f, 0.3f, state.alpha}
+                  : static_cast<int>(i) == d->value() ? Color{0.85f, 0.85f, 0.85f, state.alpha}
+                                                      : Color{1, 1, 1, state.alpha};
         quads.push_back(q);
         emitText(d->options[i], row, TextStyle{rowHeight * 0.5f, TextAnchor::MiddleCenter, false, 1},
                  Color{0.1f, 0.1f, 0.1f, state.alpha}, nullptr);
       }
     }
   });
+  // The focus frame of keys and pads.
+  if (GameObject* f = focus_.Get(); f && focusVisible_ && f->activeInHierarchy())
+    if (UiRect* rect = Find<UiRect>(*f)) {
+      const UiRectArea& a = rect->area();
+      const float w = 5;
+      const Color amber{1, 0.78f, 0.3f, 1};
+      for (UiRectArea edge : {UiRectArea{a.xMin * s - w, a.yMin * s - w, a.xMax * s + w, a.yMin * s},
+                              UiRectArea{a.xMin * s - w, a.yMax * s, a.xMax * s + w, a.yMax * s + w},
+                              UiRectArea{a.xMin * s - w, a.yMin * s, a.xMin * s, a.yMax * s},
+                              UiRectArea{a.xMax * s, a.yMin * s, a.xMax * s + w, a.yMax * s}}) {
+        UiQuad q;
+        q.rect = edge;
+        q.color = amber;
+        quads.push_back(q);
+      }
+    }
   // Immediate-mode labels are in pixels already.
   for (const Label& label : shownLabels_) {
     TextLayout layout = font.Layout(label.text, {label.rect.width(), label.rect.height()},

@@ -96,6 +96,21 @@ class UiSystem final : public EngineSystem {
   /// A pointer event handled at once (tests, the console).
   void Dispatch(const PointerEvent& event);
 
+  /// Keys and pads in the topmost navigation scope; OnPointerEvents calls it
+  /// after the pointer events (tests may call it after feeding input).
+  void Navigate();
+  /// The widget keys and pads point at (null when no scope is open).
+  GameObject* focused() const { return focus_.Get(); }
+  void SetFocus(GameObject* object) { focus_ = Ref<GameObject>(object); }
+  /// True when a key or pad moved the focus since the pointer was last used:
+  /// the focus frame then shows.
+  bool focusVisible() const { return focusVisible_ && focus_; }
+  /// True when the interface used this key this frame (Esc closing a list or a
+  /// panel, Enter clicking): key bindings of the scene leave it alone.
+  bool ConsumedKey(Key key) const;
+  /// The key-binding field listening now, or null.
+  KeyCapture* listeningCapture() const;
+
  private:
   struct Label {
     UiRectArea rect;
@@ -109,11 +124,21 @@ class UiSystem final : public EngineSystem {
   void LayoutTree(GameObject& object, const UiRectArea& parentArea, Vector2 parentPivot);
   template <class Visit> void Walk(Visit&& visit);
   Button* ButtonFor(GameObject* object) const;
+  /// What a click does beyond the click handlers: opens a list, flips a
+  /// toggle, starts a key capture; then the handlers run.
+  void Activate(Button& button);
+  bool FeedCapture(KeyCapture& capture);
 
   int screenWidth_ = 1920, screenHeight_ = 1080;
   std::map<int64_t, Ref<Button>> pressed_;    // pointer -> button it went down on
   std::map<int64_t, bool> captured_;          // pointer -> went down on a widget
   std::map<int64_t, Ref<ScrollList>> dragging_;
+  std::map<int64_t, Ref<Slider>> sliding_;
+  Ref<GameObject> focus_;
+  bool focusVisible_ = false;
+  std::vector<Key> consumed_;
+  // The pad's stick acts as a d-pad: one step per push past the threshold.
+  int stickStepY_ = 0, stickStepX_ = 0;
   std::map<int64_t, Vector2> lastPointer_;
   std::vector<Label> labels_;       // called this frame
   std::vector<Label> shownLabels_;  // called last frame, drawn this frame

@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -112,6 +113,115 @@ void Dropdown::Reflect(Reflector<Dropdown>& r) {
       .Property("value", &Dropdown::value)
       .Op("SetValue", &Dropdown::SetValue)
       .Op("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify);
+}
+
+float Slider::normalizedValue() const {
+  const float range = maxValue - minValue;
+  return range > 0 ? std::clamp((value_ - minValue) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+void Slider::SetValueWithoutNotify(float value) {
+  if (!std::isfinite(value)) return;
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  value = std::clamp(value, lo, hi);
+  if (step > 0) value = std::clamp(lo + std::round((value - lo) / step) * step, lo, hi);
+  value_ = value;
+  Refresh();
+}
+
+void Slider::SetValue(float value) {
+  const float before = value_;
+  SetValueWithoutNotify(value);
+  if (value_ == before) return;
+  auto handlers = onValueChanged;
+  for (auto& handler : handlers)
+    if (handler) handler(value_);
+}
+
+void Slider::Nudge(int direction) {
+  const float amount = step > 0 ? step : (maxValue - minValue) / 20;
+  SetValue(value_ + amount * static_cast<float>(direction > 0 ? 1 : direction < 0 ? -1 : 0));
+}
+
+void Slider::SetFromCanvasX(float x) {
+  UiRect* track = gameObject().GetComponent<UiRect>();
+  if (!track || track->area().width() <= 0 || !std::isfinite(x)) return;
+  const float t = std::clamp((x - track->area().xMin) / track->area().width(), 0.0f, 1.0f);
+  SetValue(minValue + (maxValue - minValue) * t);
+}
+
+void Slider::Refresh() {
+  if (UiRect* bar = fill.Get()) {
+    // The fill stretches from the track's left edge to the value.
+    bar->anchorMin = {0, 0};
+    bar->anchorMax = {normalizedValue(), 1};
+    bar->pivot = {0, 0.5f};
+    bar->sizeDelta = {0, 0};
+    bar->anchoredPosition = {0, 0};
+  }
+  if (Text* readout = valueText.Get()) {
+    if (format) {
+      readout->text = format(value_);
+    } else {
+      readout->text = std::to_string(static_cast<long long>(std::lround(value_)));
+    }
+  }
+}
+
+void Slider::Reflect(Reflector<Slider>& r) {
+  r.Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("step", &Slider::step)
+      .Field("interactable", &Slider::interactable)
+      .Property("value", &Slider::value)
+      .Op("SetValue", &Slider::SetValue)
+      .Op("Nudge", &Slider::Nudge);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+  if (GameObject* mark = checkmark.Get()) mark->SetActive(on);
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn_) return;
+  SetIsOnWithoutNotify(on);
+  auto handlers = onValueChanged;
+  for (auto& handler : handlers)
+    if (handler) handler(isOn_);
+}
+
+void Toggle::Reflect(Reflector<Toggle>& r) {
+  r.Field("interactable", &Toggle::interactable).Property("isOn", &Toggle::isOn, &Toggle::SetIsOn);
+}
+
+void KeyCapture::StartListening() {
+  if (listening_) return;
+  listening_ = true;
+  if (Text* text = caption.Get()) {
+    shownBefore_ = text->text;
+    text->text = prompt;
+  }
+}
+
+void KeyCapture::Cancel() {
+  if (!listening_) return;
+  listening_ = false;
+  if (Text* text = caption.Get()) text->text = shownBefore_;
+  if (onCancelled) onCancelled();
+}
+
+void KeyCapture::Capture(InputBinding binding) {
+  if (!listening_) return;
+  listening_ = false;
+  if (Text* text = caption.Get()) text->text = KeyMap::Name(binding);
+  if (onCaptured) onCaptured(binding);
+}
+
+void KeyCapture::Reflect(Reflector<KeyCapture>& r) {
+  r.Property("listening", &KeyCapture::listening)
+      .Op("StartListening", &KeyCapture::StartListening)
+      .Op("Cancel", &KeyCapture::Cancel);
 }
 
 void ScrollList::ScrollBy(float units) {

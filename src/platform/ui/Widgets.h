@@ -23,6 +23,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/kit/KeyMap.h"
 #include "platform/ui/Font.h"
 
 namespace platform {
@@ -189,11 +190,103 @@ class Dropdown : public Component {
   void RefreshShownValue();
   /// Open: its list shows; a click on the caption opens it, on an option chooses it.
   bool expanded = false;
+  /// The option that keys and pads point at while the list is open.
+  int highlighted = 0;
 
   static void Reflect(Reflector<Dropdown>& r);
 
  private:
   int value_ = 0;
+};
+
+/// A horizontal slider: the object's rectangle is the track. A press on it
+/// and every drag after it set the value from the pointer's x; keys and pads
+/// move it a step at a time. Needs no button.
+class Slider : public Component {
+  SKORRIN_COMPONENT(Slider)
+ public:
+  float minValue = 0, maxValue = 1;
+  /// The value snaps to multiples of the step from minValue (0: continuous).
+  float step = 0;
+  bool interactable = true;
+  /// The fill shown from the left up to the value (its width follows), and an
+  /// optional readout of the value.
+  Ref<UiRect> fill;
+  Ref<Text> valueText;
+  std::function<std::string(float)> format;
+  std::vector<std::function<void(float)>> onValueChanged;
+
+  float value() const { return value_; }
+  /// 0 at minValue, 1 at maxValue.
+  float normalizedValue() const;
+  /// Sets (clamped and snapped) and calls the handlers when it changed.
+  void SetValue(float value);
+  void SetValueWithoutNotify(float value);
+  /// One step up (+1) or down (-1); a twentieth of the range when continuous.
+  void Nudge(int direction);
+  /// The value under a pointer at canvas x `x` on the track.
+  void SetFromCanvasX(float x);
+  /// Shows the value in the fill and the readout.
+  void Refresh();
+  static void Reflect(Reflector<Slider>& r);
+
+ private:
+  float value_ = 0;
+};
+
+/// An on/off switch. Sits with a button on its object; a click flips it.
+class Toggle : public Component {
+  SKORRIN_COMPONENT(Toggle)
+ public:
+  /// Shown while on (a check mark).
+  Ref<GameObject> checkmark;
+  bool interactable = true;
+  std::vector<std::function<void(bool)>> onValueChanged;
+
+  bool isOn() const { return isOn_; }
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+  static void Reflect(Reflector<Toggle>& r);
+
+ private:
+  bool isOn_ = false;
+};
+
+/// A key-binding field. Sits with a button on its object; a click starts
+/// listening, and the next key, mouse button or wheel turn is captured and
+/// handed to `onCaptured`. Esc cancels (Esc is the pause key everywhere and
+/// cannot be rebound here). While it listens, no other widget gets input.
+class KeyCapture : public Component {
+  SKORRIN_COMPONENT(KeyCapture)
+ public:
+  Ref<Text> caption;
+  /// Shown in the caption while listening.
+  std::string prompt = "...";
+  std::function<void(InputBinding)> onCaptured;
+  std::function<void()> onCancelled;
+
+  bool listening() const { return listening_; }
+  void StartListening();
+  void Cancel();
+  /// Ends listening with this input (the interface calls it).
+  void Capture(InputBinding binding);
+  static void Reflect(Reflector<KeyCapture>& r);
+
+ private:
+  bool listening_ = false;
+  std::string shownBefore_;
+};
+
+/// Marks a panel that keys and pads can walk: Up/Down (Tab) move the focus
+/// among its buttons and sliders in layout order, Enter (the pad's South)
+/// clicks, Left/Right move a slider or a drop-down, Esc (the pad's East or
+/// Back) closes an open drop-down first and then calls `onCancel`. The
+/// topmost active scope (the last one drawn) has the keys.
+class NavigationScope : public Component {
+  SKORRIN_COMPONENT(NavigationScope)
+ public:
+  UiEvent onCancel;
+  static void Reflect(Reflector<NavigationScope>&) {}
 };
 
 /// A vertical list whose content scrolls inside the object's rectangle.
