@@ -6,6 +6,7 @@
 #include "gameplay/PrefKeys.h"
 #include "localization/MultiLanguages.h"
 #include "localization/SettingsManager.h"
+#include "localization/Translate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/kit/PlayerOptions.h"
@@ -261,8 +262,7 @@ void SettingsScreen::ShowPage(int page) {
 
 void SettingsScreen::ChooseLanguage(int index) {
   if (index < 0 || index >= MultiLanguages::LanguageCount) return;
-  MultiLanguages::SetLanguage(index);
-  Prefs::SetInt(game::PrefKeys::Language, MultiLanguages::GetLanguage());
+  game::Translate::ChangeLanguage(index);
   RefreshWidgets();
 }
 

@@ -346,6 +346,26 @@ const std::string& MultiLanguages::Text(TextKey key, int language) {
   return Texts()[row][column];
 }
 
+std::optional<std::string> MultiLanguages::Retranslate(std::string_view text, int from, int to) {
+  if (from < 0 || from >= LanguageCount || to < 0 || to >= LanguageCount || text.empty()) return std::nullopt;
+  // The longest text of the table that the shown text starts with, where the
+  // rest is nothing or a number after a separator.
+  size_t best = KeyCount;
+  size_t bestLength = 0;
+  for (size_t key = 0; key < static_cast<size_t>(KeyCount); ++key) {
+    const std::string& own = Texts()[key][static_cast<size_t>(from)];
+    if (own.empty() || own.size() <= bestLength || !text.starts_with(own)) continue;
+    const std::string_view rest = text.substr(own.size());
+    const bool whole = rest.empty();
+    const bool numbered = rest.starts_with(": ") || rest.starts_with(" $") || rest.starts_with(" ");
+    if (!whole && !(numbered && rest.find_first_of("0123456789") != std::string_view::npos)) continue;
+    best = key;
+    bestLength = own.size();
+  }
+  if (best == static_cast<size_t>(KeyCount)) return std::nullopt;
+  return Texts()[best][static_cast<size_t>(to)] + std::string(text.substr(bestLength));
+}
+
 std::optional<TextKey> MultiLanguages::FindKey(std::string_view name) {
   for (size_t i = 0; i < std::size(KeyNames); ++i)
     if (KeyNames[i] == name) return static_cast<TextKey>(i);

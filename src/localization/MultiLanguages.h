@@ -65,6 +65,10 @@ class MultiLanguages {
   static const std::string& Text(TextKey key);
   /// The key's text in the language of this index (0..7).
   static const std::string& Text(TextKey key, int language);
+  /// `text` as shown in language `from`, in language `to`: a whole text of the
+  /// table, or one followed by a number or a price ("Wave: 3", "... for $300?").
+  /// Nothing when the text does not come from the table.
+  static std::optional<std::string> Retranslate(std::string_view text, int from, int to);
   /// The key of this name ("START_GAME"), or nothing.
   static std::optional<TextKey> FindKey(std::string_view name);
   static std::string_view KeyName(TextKey key);

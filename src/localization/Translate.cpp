@@ -70,6 +70,16 @@ void Translate::InitializeLanguage() {
   FallBackWithoutFont();
 }
 
+void Translate::ChangeLanguage(int language) {
+  const int from = MultiLanguages::GetLanguage();
+  MultiLanguages::SetLanguage(language);
+  const int to = MultiLanguages::GetLanguage();
+  platform::Prefs::SetInt(PrefKeys::Language, to);
+  if (from == to || !platform::World::HasCurrent()) return;
+  for (Text* text : platform::World::Current().FindObjectsOfTypeIncludingInactive<Text>())
+    if (auto again = MultiLanguages::Retranslate(text->text, from, to)) text->text = *again;
+}
+
 bool Translate::Bind(std::initializer_list<std::pair<std::string_view, TextKey>> bindings) {
   std::vector<Text*> widgets;
   for (const auto& [name, key] : bindings) {

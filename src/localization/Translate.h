@@ -42,6 +42,12 @@ class Translate : public platform::Component {
   /// not found among the active objects.
   static bool Bind(std::initializer_list<std::pair<std::string_view, TextKey>> bindings);
 
+  /// Switches the language and writes every text of the current scene that
+  /// came from the table again in it (shown or not): panels, the HUD's
+  /// numbered lines, the tutorial line, messages. Labels bound to a key
+  /// rewrite themselves as well. Stores the choice as "Language".
+  static void ChangeLanguage(int language);
+
   /// Tests only: forgets the binder of an earlier world.
   static void ResetForTest();
 

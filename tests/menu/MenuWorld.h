@@ -18,6 +18,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/host/HostBridge.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderApp.h"
@@ -74,6 +75,7 @@ class MenuWorld {
     game::Translate::ResetForTest();
     game::PromoSDK::ResetForTest();
     game::MultiLanguages::Language = std::string(game::MultiLanguages::English);
+    platform::PlayerOptions::ResetForTest();
   }
 
   TempDir dir_;

@@ -6,7 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/kit/FirstPersonInput.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -137,7 +139,11 @@ void FirstPersonCameraLook::OnUpdate() {
     targetPitch_ = std::clamp(targetPitch_ - look.y, minimumPitch, maximumPitch);
   }
   const float dt = Time::unscaledDeltaTime();
-  const float t = std::clamp(smoothing * dt, 0.0f, 1.0f);
+  // On a desktop the view follows the mouse count for count unless the
+  // player asked for smoothing; fingers on a glass keep the kit's easing.
+  const PlayerOptions& options = PlayerOptions::Current();
+  const bool eased = options.mouseSmoothing || platform::Input::platform() != RuntimePlatform::Desktop;
+  const float t = eased ? std::clamp(smoothing * dt, 0.0f, 1.0f) : 1.0f;
   yaw_ += (targetYaw_ - yaw_) * t;
   pitch_ += (targetPitch_ - pitch_) * t;
   if (body) {
@@ -147,6 +153,7 @@ void FirstPersonCameraLook::OnUpdate() {
   } else {
     transform().SetRotation(Quaternion::Euler({pitch_, yaw_, 0}));
   }
+  if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = options.fieldOfView;
 }
 
 void FirstPersonCameraLook::Reflect(Reflector<FirstPersonCameraLook>& r) {

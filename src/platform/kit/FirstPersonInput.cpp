@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/kit/KeyMap.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -103,13 +104,26 @@ void FirstPersonInput::Sample() {
 
   const bool locked = Input::pointerLocked();
 
-  // Aim is a toggle: the on-screen toggle, the aim action (the right mouse button), the left trigger.
+  const PlayerOptions& options = PlayerOptions::Current();
+  // Aim: the on-screen toggle, the aim action (the right mouse button), the
+  // left trigger. Toggled by each press, or held, as the player chose.
   bool toggled = false;
   bool triggerDown = Input::GetControllerAxis(ControllerAxis::LeftTrigger) > 0.5f;
   if (DeskPressed(InputAction::Aim)) toggled = !toggled;
   if (triggerDown && !leftTriggerWasDown_) toggled = !toggled;
   leftTriggerWasDown_ = triggerDown;
-  if (aimB && aimB->IsActiveAndEnabled()) {
+  const bool aimToggle = aimB && aimB->IsActiveAndEnabled();
+  if (options.holdToAim) {
+    // Held: the input's state is the aim; the on-screen toggle still toggles.
+    const bool aimHeld = DeskHeld(InputAction::Aim) || triggerDown;
+    if (aimHeld != aimHeldBefore_) {
+      aim_ = aimHeld;
+      if (aimToggle) aimB->isOn = aimHeld;
+    } else if (aimToggle) {
+      aim_ = aimB->isOn;
+    }
+    aimHeldBefore_ = aimHeld;
+  } else if (aimToggle) {
     if (toggled) aimB->isOn = !aimB->isOn;
     aim_ = aimB->isOn;
   } else if (toggled) {
@@ -146,10 +160,15 @@ void FirstPersonInput::Sample() {
   Vector2 look = scriptedLook_;
   scriptedLook_ = {};
   if (live(pad)) look += pad->drag() * touchLookSensitivity;
-  if (locked) look += Input::mouseDelta() * mouseLookSensitivity;
+  if (locked) {
+    const Vector2 mouse = Input::mouseDelta() * mouseLookSensitivity;
+    look += Vector2{mouse.x * options.lookSensitivityX, mouse.y * options.lookSensitivityY * (options.invertY ? -1.0f : 1.0f)};
+  }
   const float dt = Time::unscaledDeltaTime();
-  look += Vector2{Input::GetControllerAxis(ControllerAxis::RightX), -Input::GetControllerAxis(ControllerAxis::RightY)} *
-          (controllerLookSpeed * dt);
+  const float padLook = controllerLookSpeed * options.controllerSensitivity * dt;
+  look += Vector2{Input::GetControllerAxis(ControllerAxis::RightX) * padLook,
+                  -Input::GetControllerAxis(ControllerAxis::RightY) * padLook * (options.controllerInvertY ? -1.0f : 1.0f)};
+  if (aim_) look = look * options.aimSensitivity;
   look_ = Finite(look) ? look : Vector2{};
   shootDrag_ = live(shootB) ? shootB->drag() * touchLookSensitivity : Vector2{};
 }

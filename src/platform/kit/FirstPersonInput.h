@@ -74,6 +74,7 @@ class FirstPersonInput : public Component {
   bool scriptedShoot_ = false, scriptedJump_ = false, scriptedRun_ = false, reloadPulse_ = false;
   Vector2 scriptedMove_, scriptedLook_;
   bool leftTriggerWasDown_ = false;
+  bool aimHeldBefore_ = false;
   bool fireBeforeLock_ = false;
   bool touchControlsShown_ = false, controlsApplied_ = false;
 
