@@ -10,6 +10,7 @@
 #include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/PrefKeys.h"
 #include "localization/MultiLanguages.h"
 #include "platform/TestSupport.h"
 #include "platform/animation/AnimationSystem.h"
@@ -18,6 +19,8 @@
 #include "platform/core/World.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
+#include "platform/kit/KeyMap.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/kit/FirstPersonInput.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -79,6 +82,8 @@ class GUIManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.Clear();
+    PlayerOptions::ResetForTest();
+    game::MultiLanguages::SetLanguage(0);
     Time::SetTimeScale(1);
     game::OpenAD::Instance().SetBridge(nullptr);
     PrefStore::Current().Close();
@@ -359,6 +364,143 @@ TEST(OpenADTest, RequestsGoToTheHostAndARewardArrivesOnlyByTheHostsRoute) {
   EXPECT_EQ(received, 1);
   EXPECT_EQ(passedOn, 0);
   ads.SetBridge(nullptr);
+}
+
+// --- the settings screen over the pause menu ---
+
+TEST_F(GUIManagerTest, EscClosesTheOpenListThenTheSettingsScreenThenThePauseMenu) {
+  auto escape = [&] {
+    Input::FeedKey(Key::Escape, true);
+    Frames(1);
+    Input::FeedKey(Key::Escape, false);
+    Frames(1);
+  };
+  gui_->OpenMenu();
+  Frames(30);
+  ASSERT_EQ(Click("SettingsButton"), "");
+  Frames(1);
+  EXPECT_TRUE(Active("SettingsScreen"));
+  ASSERT_EQ(Click("TabDisplay"), "");
+  Frames(1);
+  ASSERT_EQ(Click("FrameCapDropdown"), "");
+  Dropdown& caps = *Named("FrameCapDropdown").GetComponent<Dropdown>();
+  ASSERT_TRUE(caps.expanded);
+  escape();
+  EXPECT_FALSE(caps.expanded);
+  EXPECT_TRUE(Active("SettingsScreen"));
+  escape();
+  EXPECT_FALSE(Active("SettingsScreen"));
+  EXPECT_TRUE(Active("GameMenu")) << "the pause menu stays under the screen";
+  EXPECT_EQ(Time::timeScale(), 0);
+  escape();
+  Frames(60);
+  EXPECT_FALSE(Active("GameMenu"));
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(GUIManagerTest, ALanguageChangeRewritesTheOpenPanelTheHudAndTheTutorialLineAtOnce) {
+  Named("TutorialMessage").GetComponent<Text>()->text = game::MultiLanguages::Text(game::TextKey::GAME_TUTORIAL_2);
+  Named("ScoreText").GetComponent<Text>()->text = game::MultiLanguages::Text(game::TextKey::CURRENT_WAVE) + ": 3";
+  Named("MoneyText").GetComponent<Text>()->text = "500";
+  gui_->OpenMenu();
+  Frames(30);
+  ASSERT_EQ(Click("SettingsButton"), "");
+  Frames(1);
+  ASSERT_EQ(Click("Language1"), "");
+  Frames(1);
+  using game::MultiLanguages;
+  using game::TextKey;
+  EXPECT_EQ(Prefs::GetInt(game::PrefKeys::Language), 1);
+  EXPECT_EQ(Named("GameMenu/Window/Title").GetComponent<Text>()->text, "Пауза");
+  EXPECT_EQ(Named("ResumeButton/Label").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::RESUME, 1));
+  EXPECT_EQ(Named("TabLanguage/Text").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::LANGUAGE, 1));
+  EXPECT_EQ(Named("TutorialMessage").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::GAME_TUTORIAL_2, 1));
+  EXPECT_EQ(Named("ScoreText").GetComponent<Text>()->text, "Волна: 3");
+  EXPECT_EQ(Named("MoneyText").GetComponent<Text>()->text, "500");
+}
+
+TEST_F(GUIManagerTest, AKeyTakenByAnotherActionSwapsOverAndSaysSoAndResetRestoresTheTable) {
+  gui_->OpenMenu();
+  Frames(30);
+  ASSERT_EQ(Click("SettingsButton"), "");
+  Frames(1);
+  ASSERT_EQ(Click("TabControls"), "");
+  Frames(1);
+  GameObject& jump = Named("Key_jump/Control/KeyField");
+  ASSERT_EQ(Click("Key_jump/Control/KeyField"), "");
+  EXPECT_TRUE(jump.GetComponent<KeyCapture>()->listening());
+  Input::FeedKey(Key::R, true);
+  Frames(1);
+  Input::FeedKey(Key::R, false);
+  Frames(1);
+  EXPECT_EQ(KeyMap::Get(InputAction::Jump), InputBinding::OfKey(Key::R));
+  EXPECT_EQ(KeyMap::Get(InputAction::Reload), InputBinding::OfKey(Key::Space)) << "the freed key goes to the other";
+  EXPECT_EQ(Named("Answer/Text").GetComponent<Text>()->text, "That key was taken. Swapped with: Reload (Space)");
+  EXPECT_EQ(Named("Key_reload/Control/KeyField/Text").GetComponent<Text>()->text, "Space");
+  EXPECT_EQ(Prefs::GetString("engine.key.jump"), "key:R");
+  EXPECT_EQ(Prefs::GetString("engine.key.reload"), "key:Space");
+
+  ASSERT_EQ(Click("ResetKeysButton"), "");
+  EXPECT_EQ(KeyMap::Get(InputAction::Jump), InputBinding::OfKey(Key::Space));
+  EXPECT_EQ(Prefs::GetString("engine.key.jump"), "key:Space");
+  EXPECT_EQ(Named("Key_jump/Control/KeyField/Text").GetComponent<Text>()->text, "Space");
+}
+
+TEST_F(GUIManagerTest, EachSettingChangesItsOptionAndIsStoredAtOnce) {
+  gui_->OpenMenu();
+  Frames(30);
+  ASSERT_EQ(Click("SettingsButton"), "");
+  Frames(1);
+  PlayerOptions& o = PlayerOptions::Current();
+  struct SliderCase {
+    const char* page;
+    const char* row;
+    float value;
+    const char* key;
+    int stored;
+    float PlayerOptions::*field;
+  };
+  for (const SliderCase& c : {SliderCase{"TabControls", "LookX", 2.5f, "engine.look_sensitivity_x", 250,
+                                         &PlayerOptions::lookSensitivityX},
+                              SliderCase{"TabControls", "FieldOfView", 95, "engine.field_of_view", 95,
+                                         &PlayerOptions::fieldOfView},
+                              SliderCase{"TabSound", "MusicVolume", 0.3f, "engine.music_volume", 30,
+                                         &PlayerOptions::musicVolume}}) {
+    SCOPED_TRACE(c.row);
+    ASSERT_EQ(Click(c.page), "");
+    Frames(1);
+    Named(std::string(c.row) + "/Control/Slider").GetComponent<Slider>()->SetValue(c.value);
+    EXPECT_FLOAT_EQ(o.*c.field, c.value);
+    EXPECT_EQ(Prefs::GetInt(c.key), c.stored);
+  }
+  struct ToggleCase {
+    const char* page;
+    const char* row;
+    const char* key;
+    bool PlayerOptions::*field;
+  };
+  for (const ToggleCase& c : {ToggleCase{"TabControls", "InvertY", "engine.invert_y", &PlayerOptions::invertY},
+                              ToggleCase{"TabSound", "Mute", "engine.mute", &PlayerOptions::mute},
+                              ToggleCase{"TabDisplay", "ShowFps", "engine.show_fps", &PlayerOptions::showFps},
+                              ToggleCase{"TabDisplay", "Vsync", "engine.vsync", &PlayerOptions::vsync}}) {
+    SCOPED_TRACE(c.row);
+    ASSERT_EQ(Click(c.page), "");
+    Frames(1);
+    const bool before = o.*c.field;
+    ASSERT_EQ(Click(std::string(c.row) + "/Control/" + c.row + "Toggle"), "");
+    EXPECT_EQ(o.*c.field, !before);
+    EXPECT_EQ(Prefs::GetInt(c.key), before ? 0 : 1);
+  }
+  ASSERT_EQ(Click("TabDisplay"), "");
+  Frames(1);
+  Named("FrameCapDropdown").GetComponent<Dropdown>()->SetValue(0);
+  EXPECT_EQ(o.frameRateCap, 30);
+  EXPECT_EQ(Prefs::GetInt("engine.frame_rate_cap"), 30);
+  ASSERT_EQ(Click("TabControls"), "");
+  Frames(1);
+  Named("AimModeDropdown").GetComponent<Dropdown>()->SetValue(1);
+  EXPECT_TRUE(o.holdToAim);
+  EXPECT_EQ(Named("AimModeDropdown/Caption").GetComponent<Text>()->text, "Hold");
 }
 
 }  // namespace
