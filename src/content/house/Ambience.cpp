@@ -109,6 +109,7 @@ void BuildMusic(World& world) {
   loop.loop = true;
   loop.playOnAwake = true;
   loop.volume = 0.5f;
+  loop.music = true;
   music.AddComponent<game::MusicScript>();
 }
 

@@ -53,6 +53,7 @@ VoiceParams AudioSource::Params(float volumeScale, bool looping) const {
   p.position = transform().position();
   p.spatial = spatialBlend >= 0.5f;
   p.volume = mute ? 0.0f : Mathf::Clamp01(volume) * std::max(0.0f, volumeScale);
+  if (const AudioSystem* system = gameObject().world().GetSystem<AudioSystem>()) p.volume *= system->ChannelGain(music);
   p.pitch = pitch_;
   p.loop = looping;
   p.minDistance = minDistance;
@@ -158,6 +159,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
       .Field("mute", &AudioSource::mute)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("music", &AudioSource::music)
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
       .Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch)

@@ -35,6 +35,8 @@ class AudioSource : public Component {
   float spatialBlend = 0.0f;
   float minDistance = 1.0f;   // metres of full volume
   float maxDistance = 50.0f;  // metres beyond which it fades no further
+  /// On the music channel (the player's music volume) rather than the effects'.
+  bool music = false;
 
   void Play();
   void Stop();

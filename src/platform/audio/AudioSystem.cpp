@@ -5,6 +5,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/kit/PlayerOptions.h"
 
 namespace platform {
 
@@ -16,7 +17,15 @@ AudioSystem::AudioSystem(World& world, AudioOutput output) : world_(world) {
   if (!backend_) backend_ = CreateSilentBackend();
 }
 
+AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
+    : world_(world), backend_(backend ? std::move(backend) : CreateSilentBackend()) {}
+
 AudioSystem::~AudioSystem() = default;
+
+float AudioSystem::ChannelGain(bool music) const {
+  const Loudness loudness = LoudnessFor(PlayerOptions::Current(), quiet_);
+  return music ? loudness.music : loudness.effects;
+}
 
 void AudioSystem::OnPresent() {
   if (backend_->IsSilent()) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
+#include "platform/kit/PlayerOptions.h"
 
 using namespace platform;
 
@@ -202,6 +204,74 @@ TEST(AudioSynth, EveryClipIsAudibleBoundedAndRepeatable) {
   EXPECT_EQ(SynthesizeClip("no_such_sound"), nullptr);
   EXPECT_EQ(LoadClip("no_such_sound"), nullptr);
   EXPECT_EQ(LoadClip("door"), LoadClip("door")) << "built-in clips are made once";
+}
+
+}  // namespace
+
+namespace {
+
+// A device that remembers the last volume each voice was given.
+class RecordingBackend final : public AudioBackend {
+ public:
+  std::map<uint32_t, float>* volumes;
+  explicit RecordingBackend(std::map<uint32_t, float>& v) : volumes(&v) {}
+  bool IsSilent() const override { return false; }
+  uint32_t Start(const std::shared_ptr<const AudioClip>&, const VoiceParams& p, double) override {
+    (*volumes)[++next_] = p.volume;
+    return next_;
+  }
+  void Update(uint32_t voice, const VoiceParams& p) override { (*volumes)[voice] = p.volume; }
+  void SetPaused(uint32_t, bool) override {}
+  void Stop(uint32_t voice) override { volumes->erase(voice); }
+  bool IsActive(uint32_t voice) const override { return volumes->count(voice) > 0; }
+  void SetListener(Vector3, Vector3, Vector3, float) override {}
+
+ private:
+  uint32_t next_ = 0;
+};
+
+TEST(AudioChannels, MusicAndEffectsFollowThePlayersVolumesMuteAndQuietAtOnce) {
+  PlayerOptions::ResetForTest();
+  std::map<uint32_t, float> volumes;
+  World world;
+  auto system = std::make_unique<AudioSystem>(world, std::make_unique<RecordingBackend>(volumes));
+  AudioSystem& audio = *system;
+  world.AddSystem(std::move(system));
+  AudioSource& music = world.CreateObject("Music").AddComponent<AudioSource>();
+  music.clip = ClipOfSeconds(10);
+  music.loop = true;
+  music.music = true;
+  AudioSource& shot = world.CreateObject("Gun").AddComponent<AudioSource>();
+  shot.clip = ClipOfSeconds(10);
+  shot.volume = 0.5f;
+  music.Play();
+  shot.Play();
+  PlayerOptions& o = PlayerOptions::Current();
+  auto frame = [&] { world.RunFrame(1.0 / 60); };
+  frame();
+  EXPECT_FLOAT_EQ(volumes[1], o.musicVolume);
+  EXPECT_FLOAT_EQ(volumes[2], 0.5f);
+
+  o.masterVolume = 0.5f;
+  o.musicVolume = 0.2f;
+  o.effectsVolume = 0.6f;
+  frame();
+  EXPECT_FLOAT_EQ(volumes[1], 0.1f);
+  EXPECT_FLOAT_EQ(volumes[2], 0.15f);
+
+  audio.SetQuiet(true);
+  frame();
+  EXPECT_FLOAT_EQ(volumes[1], 0);
+  EXPECT_FLOAT_EQ(volumes[2], 0);
+  EXPECT_TRUE(music.isPlaying()) << "quiet, not stopped";
+  audio.SetQuiet(false);
+  o.mute = true;
+  frame();
+  EXPECT_FLOAT_EQ(volumes[1], 0);
+  o.mute = false;
+  frame();
+  EXPECT_FLOAT_EQ(volumes[1], 0.1f);
+  PlayerOptions::ResetForTest();
 }
 
 }  // namespace
