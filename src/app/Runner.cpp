@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "platform/backend/SdlInput.h"
@@ -142,6 +143,50 @@ int RunHeadless(const CommandLine& line, platform::World& world, platform::Conso
   return allOk ? 0 : 1;
 }
 
+// Keeps the window as the player's display options say: fullscreen or the
+// window with its kept size, vsync; the F11 toggle and a resize are stored back.
+// Cap holds the frame rate at the chosen limit.
+struct DisplaySync {
+  bool fullscreen = false, vsync = false, started = false;
+  platform::PixelSize size{};
+
+  void Apply(platform::Window& window) {
+    platform::PlayerOptions& o = platform::PlayerOptions::Current();
+    bool changed = false;
+    if (!started) {
+      started = true;
+      fullscreen = window.fullscreen();
+      vsync = window.vsync();
+      size = window.windowSize();
+    }
+    if (o.fullscreen != fullscreen) {
+      window.SetFullscreen(o.fullscreen);
+      if (!o.fullscreen) window.SetWindowSize(o.windowWidth, o.windowHeight);
+      fullscreen = o.fullscreen;
+    } else if (window.fullscreen() != fullscreen) {  // F11 or Alt+Enter
+      fullscreen = o.fullscreen = window.fullscreen();
+      changed = true;
+    }
+    if (o.vsync != vsync) window.SetVsync(vsync = o.vsync);
+    const platform::PixelSize now = window.windowSize();
+    if (!window.fullscreen() && (now.width != size.width || now.height != size.height)) {
+      size = now;
+      o.windowWidth = now.width;
+      o.windowHeight = now.height;
+      changed = true;
+    }
+    if (changed) {
+      o.Clamp();
+      o.Save(platform::PrefStore::Current());
+    }
+  }
+
+  void Cap(std::chrono::steady_clock::time_point frameStart) const {
+    const int cap = platform::PlayerOptions::Current().frameRateCap;
+    if (cap > 0) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / cap));
+  }
+};
+
 // The game in a window (or offscreen when there is no display): the scripts
 // first, then the screenshot, the render benchmark or the interactive loop.
 int RunWindowed(const CommandLine& line, platform::Window* window, platform::World& world, platform::Console& console,
@@ -213,7 +258,16 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    DisplaySync display;
     while (!quit && window->PumpEvents() && !platform::Device::Instance().QuitRequested()) {
+      // Minimised or hidden: nothing is drawn and the loop sleeps until an
+      // event comes (at most a tenth of a second, for the quit check).
+      if (!platform::Device::Instance().IsVisible() || window->minimized()) {
+        window->WaitForEvents(100);
+        last = Clock::now();
+        continue;
+      }
+      display.Apply(*window);
       platform::ApplyPointerLock();
       keepSize();
       auto now = Clock::now();
@@ -221,6 +275,7 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
       last = now;
       world.RunFrame(dt);
+      display.Cap(now);
       if (line.exitAfterFirstFrame) {
         ReportFirstFrame();
         break;
@@ -294,6 +349,12 @@ int Run(const CommandLine& line) {
     platform::WindowOptions options;
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     options.offscreen = !display;
+    // The player's display: fullscreen or the window's kept size, and vsync.
+    const platform::PlayerOptions& player = platform::PlayerOptions::Current();
+    options.fullscreen = player.fullscreen;
+    options.width = player.windowWidth;
+    options.height = player.windowHeight;
+    options.vsync = player.vsync;
     std::string error;
     window = platform::Window::Create(options, error);
     if (!window) {

@@ -13,6 +13,7 @@
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/ZombieMarkers.h"
+#include "localization/FPSDisplay.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/GameObject.h"
@@ -349,6 +350,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   RegisterIcons();
   GameInterface hud;
   hud.canvas = &canvas;
+  canvas.AddComponent<game::FPSDisplay>();  // shown when the player asks for it
 
   // --- controls: the kit's, then the context buttons and the pause button ---
   BuildTouchControls(world, canvas, input);

@@ -237,6 +237,28 @@ Translate* GUIManager::binder() {
   return translate.Get();
 }
 
+void GUIManager::OnApplicationFocus(bool focused) {
+  if (!focused) {
+    const platform::FirstPersonController* player = platform::FindObjectOfType<platform::FirstPersonController>();
+    const bool panelShown = IsPanelOpened() || (player && !player->canControl());
+    if (!panelShown) {
+      OpenMenu();
+      Time::SetTimeScale(0);  // at once: the menu's own pause comes a step later
+      return;
+    }
+    if (Time::timeScale() != 0) {
+      focusTimeScale_ = Time::timeScale();
+      focusPaused_ = true;
+      Time::SetTimeScale(0);
+    }
+    return;
+  }
+  if (focusPaused_) {
+    focusPaused_ = false;
+    if (Time::timeScale() == 0) Time::SetTimeScale(focusTimeScale_);
+  }
+}
+
 void GUIManager::OpenMenu() {
   OpenAD::Instance().YSAD("OpenPaus", true);
   HideGUI(false);

@@ -93,6 +93,9 @@ class GUIManager : public platform::Component {
 
   void OnCreate() override;
   void OnLateUpdate() override;
+  /// Losing the focus opens the pause menu, or, with a panel already open,
+  /// stops the game's time until the focus comes back (no second panel).
+  void OnApplicationFocus(bool focused) override;
 
   // --- controls and texts ----------------------------------------------------------
   /// Shows the magazine and reserve when the held weapon uses them; a text is
@@ -152,6 +155,8 @@ class GUIManager : public platform::Component {
   static void Reflect(platform::Reflector<GUIManager>& r);
 
  private:
+  bool focusPaused_ = false;    // the time scale was stopped by a focus loss
+  float focusTimeScale_ = 1;    // and was this before
   platform::Sequence OpenSequence(platform::Ref<platform::Animator> animation, bool needPause);
   platform::Sequence CloseSequence(platform::Ref<platform::Animator> animation);
   void Closed(platform::GameObject& panel);

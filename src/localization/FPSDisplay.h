@@ -1,7 +1,8 @@
 #pragma once
-// An on-screen frame-rate readout: the frame time smoothed with a factor of
-// 0.1, shown as the rounded rate ("60 fps") in dark blue at the upper right of
-// a thin strip 100 units above the bottom of the screen.
+// An on-screen frame-rate readout, shown while the player's display option
+// asks for it: the frame time smoothed with a factor of 0.1, shown as the
+// rounded rate ("60 fps") in light text with a shadow at the upper right of a
+// strip 100 units above the bottom of the screen.
 
 #include <string>
 

@@ -504,3 +504,34 @@ TEST_F(GUIManagerTest, EachSettingChangesItsOptionAndIsStoredAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- focus ---
+
+TEST_F(GUIManagerTest, LosingTheFocusPausesInTheMenuOrStopsTimeUnderAnOpenPanel) {
+  world_.SendApplicationFocus(false);
+  Frames(30);
+  EXPECT_TRUE(Active("GameMenu"));
+  EXPECT_EQ(Time::timeScale(), 0);
+  world_.SendApplicationFocus(true);
+  Frames(5);
+  EXPECT_EQ(Time::timeScale(), 0) << "the player resumes, not the focus";
+  gui_->CloseMenu();
+  Frames(60);
+
+  // A panel that does not pause (the level door's window): time stops without a second panel.
+  gui_->OpenLevelShopWindow("door");
+  Frames(30);
+  ASSERT_EQ(Time::timeScale(), 1);
+  world_.SendApplicationFocus(false);
+  Frames(5);
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_FALSE(Active("GameMenu"));
+  world_.SendApplicationFocus(true);
+  Frames(1);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(Active("LevelShopWindow"));
+}
+
+}  // namespace

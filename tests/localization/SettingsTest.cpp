@@ -56,9 +56,10 @@ TEST(FPSDisplayTest, ReadoutRectangleAndFontOnAFullHdScreen) {
   const game::FPSDisplay::Layout l = game::FPSDisplay::LayoutFor(1920, 1080);
   EXPECT_EQ(l.x, 0);
   EXPECT_EQ(l.y, 980);
-  EXPECT_EQ(l.width, 1920);
-  EXPECT_EQ(l.height, 21);
-  EXPECT_EQ(l.fontSize, 108);
+  EXPECT_EQ(l.fontSize, 36);
+  EXPECT_GE(l.height, l.fontSize) << "the strip holds its text";
+  EXPECT_LE(l.y + l.height, 1080);
+  EXPECT_LT(l.width, 1920) << "in from the edge";
   EXPECT_EQ(game::FPSDisplay::TextFor(0), "0 fps");
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -141,7 +142,20 @@ void FeedSdlEvent(const void* sdlEvent, int width, int height) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Input::ReleaseAll();
+          Device::Instance().SetFocus(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Device::Instance().SetFocus(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: Device::Instance().SetVisible(false); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: Device::Instance().SetVisible(true); break;
+        default: break;
+      }
       break;
     default:
       break;

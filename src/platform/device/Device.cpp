@@ -154,6 +154,19 @@ ListenerList<bool>::Id Device::AddFocusListener(std::function<void(bool)> listen
 
 void Device::RemoveFocusListener(ListenerList<bool>::Id id) { focusListeners_.Remove(id); }
 
+void Device::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  visibilityListeners_.Raise(visible);
+  if (!visible) SetFocus(false);
+}
+
+ListenerList<bool>::Id Device::AddVisibilityListener(std::function<void(bool)> listener) {
+  return visibilityListeners_.Add(std::move(listener));
+}
+
+void Device::RemoveVisibilityListener(ListenerList<bool>::Id id) { visibilityListeners_.Remove(id); }
+
 void Device::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

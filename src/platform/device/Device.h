@@ -80,6 +80,17 @@ class Device {
   /// Reported by the window backend; raises the listeners only on a change.
   void SetFocus(bool focused);
 
+  // Visibility ---------------------------------------------------------------
+  /// False while nothing of the game can be seen: a minimised or hidden
+  /// window, a hidden browser page. The main loop then draws nothing and
+  /// sleeps. The one hook for every backend: the desktop window's events and
+  /// the web page's visibility both report here.
+  bool IsVisible() const { return visible_; }
+  /// Raises the listeners only on a change; hiding also takes the focus away.
+  void SetVisible(bool visible);
+  ListenerList<bool>::Id AddVisibilityListener(std::function<void(bool)> listener);
+  void RemoveVisibilityListener(ListenerList<bool>::Id id);
+
   // Quit -------------------------------------------------------------------
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -103,6 +114,8 @@ class Device {
   std::optional<ScreenOrientation> orientationRequest_;
   bool focused_ = true;
   ListenerList<bool> focusListeners_;
+  bool visible_ = true;
+  ListenerList<bool> visibilityListeners_;
   bool quitRequested_ = false;
 };
 

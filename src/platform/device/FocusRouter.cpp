@@ -1,5 +1,6 @@
 #include "platform/device/FocusRouter.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/store/PrefStore.h"
 
 namespace platform {
@@ -12,6 +13,8 @@ FocusRouter::FocusRouter(World& world, Device& device, PrefStore& store)
 FocusRouter::~FocusRouter() { device_.RemoveFocusListener(listener_); }
 
 void FocusRouter::OnFocus(bool focused) {
+  // Out of focus the game goes quiet, music too; it plays on silently.
+  if (AudioSystem* audio = world_.GetSystem<AudioSystem>()) audio->SetQuiet(!focused);
   world_.SendApplicationFocus(focused);
   // A phone may kill a game in the background without another call: what is
   // in memory goes to the file now.

@@ -1,7 +1,8 @@
 #pragma once
-// Carries the device's focus changes into a world: every active component
-// hears OnApplicationFocus, and on a loss the preference store is flushed
-// after the components have had their say (they may store something).
+// Carries the device's focus changes into a world: the sound goes quiet while
+// out of focus, every active component hears OnApplicationFocus, and on a loss
+// the preference store is flushed after the components have had their say
+// (they may store something).
 // Added to the world as a system; stops listening when the world frees it.
 
 #include "platform/core/World.h"

@@ -73,7 +73,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     window->gles_ = apis[attempt] == GlApi::Es30;
     window->fullscreen_ = options.fullscreen;
     if (attempt > 0) Log::Warn("window: ", reasons, "; using ", window->gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3");
-    SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+    window->SetVsync(options.vsync);
     Log::Info("window: ", window->description(), offscreen ? " (offscreen)" : "");
     return window;
   }
@@ -113,6 +113,26 @@ void Window::SetFullscreen(bool fullscreen) {
     fullscreen_ = fullscreen;
   else
     Log::Warn("window: cannot switch fullscreen: ", SDL_GetError());
+}
+
+void Window::SetVsync(bool on) {
+  vsync_ = on;
+  if (SDL_GL_SetSwapInterval(on && !offscreen_ ? 1 : 0) != 0 && on) Log::Warn("window: no vertical sync: ", SDL_GetError());
+}
+
+PixelSize Window::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+  return {w, h};
+}
+
+void Window::SetWindowSize(int width, int height) { SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height); }
+
+void Window::WaitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+bool Window::minimized() const {
+  const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(window_));
+  return !offscreen_ && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 void Window::SetIcon(const PixelImage& image) {

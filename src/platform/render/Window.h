@@ -47,6 +47,16 @@ class Window final : public RenderTarget {
   void SetEventListener(std::function<void(const void* sdlEvent)> listener) { listener_ = std::move(listener); }
 
   void SetFullscreen(bool fullscreen);
+  /// Waits for the display's refresh at each swap (on) or not (off).
+  void SetVsync(bool on);
+  bool vsync() const { return vsync_; }
+  /// The window's size in screen points (not pixels), and a new one.
+  PixelSize windowSize() const;
+  void SetWindowSize(int width, int height);
+  /// Sleeps until an event waits (at most `milliseconds`), leaving it queued.
+  void WaitForEvents(int milliseconds);
+  /// Minimised or hidden: nothing of it can be seen.
+  bool minimized() const;
   /// The window's icon, an RGBA image with rows from the top.
   void SetIcon(const PixelImage& image);
   bool fullscreen() const { return fullscreen_; }
@@ -67,6 +77,7 @@ class Window final : public RenderTarget {
   bool gles_ = false;
   bool fullscreen_ = false;
   bool offscreen_ = false;
+  bool vsync_ = false;
   bool quit_ = false;
   std::function<void(const void*)> listener_;
 };
