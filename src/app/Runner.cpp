@@ -208,6 +208,7 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     platform::Log::Warn("no quality preset named ", quality);
   }
   platform::DetectTouchScreen();
+  platform::StartControllers();
   window->SetEventListener([&](const void* event) {
     platform::PixelSize size = window->drawableSize();
     platform::FeedSdlEvent(event, size.width, size.height);

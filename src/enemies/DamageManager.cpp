@@ -14,7 +14,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kit/FirstPersonController.h"
+#include "platform/kit/PlayerOptions.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -104,7 +106,12 @@ void DamageManager::SetSkinMaterial(const std::shared_ptr<platform::Material>& m
 void DamageManager::ApplyDamage(float damage) {
   if (currentHP <= 0) return;
   currentHP -= damage;
-  if (isPlayer) return;
+  if (isPlayer) {
+    // The hands feel the hit: a short rumble, stronger for a harder blow.
+    if (damage > 0 && platform::PlayerOptions::Current().rumble)
+      platform::Input::Rumble(std::clamp(damage / 40.0f, 0.3f, 1.0f), 0.6f, 220);
+    return;
+  }
   if (SmartZombieAI* ai = _ai.Get()) {
     if (player) ai->targetPosition = player->transform().position();
     ai->isHumanTarget = true;

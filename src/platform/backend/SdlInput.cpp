@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 
@@ -51,6 +52,18 @@ std::map<SDL_JoystickID, SDL_GameController*>& Controllers() {
 
 float Axis(Sint16 value) { return value < 0 ? value / 32768.0f : value / 32767.0f; }
 
+// Opens the controller at device index `index` unless it is open already.
+void OpenController(int index) {
+  if (!SDL_IsGameController(index)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  if (Controllers().count(id)) return;
+  if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
+    Controllers()[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+    Log::Info("controller: ", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed", " connected");
+    Input::FeedControllerConnected(true);
+  }
+}
+
 }  // namespace
 
 void FeedSdlEvent(const void* sdlEvent, int width, int height) {
@@ -95,10 +108,7 @@ void FeedSdlEvent(const void* sdlEvent, int width, int height) {
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-        Controllers()[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        Input::FeedControllerConnected(true);
-      }
+      OpenController(e.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (auto it = Controllers().find(e.cdevice.which); it != Controllers().end()) {
@@ -173,7 +183,23 @@ void ApplyPointerLock() {
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != want) SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
 }
 
+bool StartControllers() {
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warn("controllers: cannot start SDL's game-controller part: ", SDL_GetError());
+    return false;
+  }
+  SDL_GameControllerEventState(SDL_ENABLE);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+  Input::SetRumbleHandler([](float low, float high, int milliseconds) {
+    for (auto& [id, pad] : Controllers())
+      SDL_GameControllerRumble(pad, static_cast<Uint16>(low * 65535), static_cast<Uint16>(high * 65535),
+                               static_cast<Uint32>(milliseconds));
+  });
+  return true;
+}
+
 void CloseControllers() {
+  Input::SetRumbleHandler(nullptr);
   for (auto& [id, pad] : Controllers()) SDL_GameControllerClose(pad);
   Controllers().clear();
 }

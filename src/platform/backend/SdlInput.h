@@ -11,7 +11,11 @@ void FeedSdlEvent(const void* sdlEvent, int drawableWidth, int drawableHeight);
 void DetectTouchScreen();
 /// Applies the pointer lock Input asks for (relative mouse mode), once a frame.
 void ApplyPointerLock();
-/// Closes the game controllers opened by FeedSdlEvent.
+/// Starts SDL's game-controller part, opens every controller present now
+/// (those plugged in later arrive as events) and drives their rumble.
+/// False, with SDL's reason logged, when the part cannot start.
+bool StartControllers();
+/// Closes the game controllers opened here or by FeedSdlEvent.
 void CloseControllers();
 
 }  // namespace platform

@@ -94,6 +94,20 @@ float Input::GetControllerAxis(ControllerAxis axis) {
 bool Input::controllerConnected() { return S().controller; }
 RuntimePlatform Input::platform() { return S().runningPlatform; }
 bool Input::touchInput() { return S().touchInput; }
+
+namespace {
+std::function<void(float, float, int)>& RumbleHandler() {
+  static std::function<void(float, float, int)> handler;
+  return handler;
+}
+}  // namespace
+
+void Input::Rumble(float low, float high, int milliseconds) {
+  if (!RumbleHandler() || !std::isfinite(low) || !std::isfinite(high) || milliseconds <= 0) return;
+  RumbleHandler()(std::clamp(low, 0.0f, 1.0f), std::clamp(high, 0.0f, 1.0f), milliseconds);
+}
+
+void Input::SetRumbleHandler(std::function<void(float, float, int)> handler) { RumbleHandler() = std::move(handler); }
 std::string_view Input::typedText() { return S().text; }
 bool Input::pointerLocked() { return S().pointerLocked; }
 void Input::SetPointerLocked(bool locked) { S().pointerLocked = locked; }

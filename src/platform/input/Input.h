@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,11 @@ class Input {
   /// -1..1 (triggers 0..1), with a small dead zone.
   static float GetControllerAxis(ControllerAxis axis);
   static bool controllerConnected();
+  /// Shakes every open controller that has motors: low and high frequency
+  /// strength 0..1 for `milliseconds`. Nothing without a controller.
+  static void Rumble(float low, float high, int milliseconds);
+  /// The backend's motor driver (an empty function: none).
+  static void SetRumbleHandler(std::function<void(float, float, int)> handler);
   static RuntimePlatform platform();
   /// True while the last input came from a touch screen: set by any touch,
   /// cleared by a key, a mouse button, mouse motion, the wheel or a game

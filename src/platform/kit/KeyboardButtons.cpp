@@ -7,30 +7,50 @@
 namespace platform {
 
 namespace {
-// Each key presses as a pointer of its own, so two keys can hold two buttons.
+// Each key, action and pad button presses as a pointer of its own, so two can hold two buttons.
 int64_t PointerFor(Key key) { return -1000 - static_cast<int64_t>(key); }
 int64_t PointerFor(InputAction action) { return -2000 - static_cast<int64_t>(action); }
+int64_t PointerFor(ControllerButton button) { return -3000 - static_cast<int64_t>(button); }
 }  // namespace
 
 void KeyboardButtons::Bind(Key key, std::vector<std::string> buttonObjects) {
-  bindings_.push_back({key, InputAction::Count, std::move(buttonObjects), {}});
+  bindings_.push_back({key, InputAction::Count, std::nullopt, std::move(buttonObjects), {}});
 }
 
 void KeyboardButtons::Bind(InputAction action, std::vector<std::string> buttonObjects) {
-  bindings_.push_back({Key::None, action, std::move(buttonObjects), {}});
+  bindings_.push_back({Key::None, action, std::nullopt, std::move(buttonObjects), {}});
+}
+
+void KeyboardButtons::BindPad(ControllerButton button, std::vector<std::string> buttonObjects) {
+  bindings_.push_back({Key::None, InputAction::Count, button, std::move(buttonObjects), {}});
+}
+
+int64_t KeyboardButtons::PointerOf(const Binding& b) {
+  if (b.pad) return PointerFor(*b.pad);
+  return b.action != InputAction::Count ? PointerFor(b.action) : PointerFor(b.key);
 }
 
 void KeyboardButtons::OnUpdate() {
   UiSystem* ui = UiSystem::Current();
   if (!ui || Input::keyboardCaptured()) return;
   for (Binding& b : bindings_) {
-    const bool byAction = b.action != InputAction::Count;
-    const int64_t pointer = byAction ? PointerFor(b.action) : PointerFor(b.key);
-    // A key the interface used this frame (Esc closing a list) presses nothing here.
-    const InputBinding input = byAction ? KeyMap::Get(b.action) : InputBinding::OfKey(b.key);
-    const bool consumed = input.kind == InputBinding::Kind::Key && ui->ConsumedKey(input.key);
-    const bool down = (byAction ? KeyMap::Pressed(b.action) : Input::GetKeyDown(b.key)) && !consumed;
-    const bool held = byAction ? KeyMap::Held(b.action) : Input::GetKey(b.key);
+    const int64_t pointer = PointerOf(b);
+    bool down = false, held = false;
+    if (b.pad) {
+      // While a panel that keys and pads walk is open, only Start presses (the rest navigate).
+      const bool navigating = ui->navigationScope() != nullptr && *b.pad != ControllerButton::Start;
+      down = Input::GetControllerButtonDown(*b.pad) && !navigating;
+      held = Input::GetControllerButton(*b.pad);
+    } else if (b.action != InputAction::Count) {
+      // A key the interface used this frame (Esc closing a list) presses nothing here.
+      const InputBinding input = KeyMap::Get(b.action);
+      const bool consumed = input.kind == InputBinding::Kind::Key && ui->ConsumedKey(input.key);
+      down = KeyMap::Pressed(b.action) && !consumed;
+      held = KeyMap::Held(b.action);
+    } else {
+      down = Input::GetKeyDown(b.key) && !ui->ConsumedKey(b.key);
+      held = Input::GetKey(b.key);
+    }
     if (down && !b.held) {
       for (const std::string& name : b.buttons) {
         GameObject* o = gameObject().world().Find(name);
@@ -51,8 +71,7 @@ void KeyboardButtons::OnUpdate() {
 void KeyboardButtons::OnDisable() {
   UiSystem* ui = UiSystem::Current();
   for (Binding& b : bindings_) {
-    const int64_t pointer = b.action != InputAction::Count ? PointerFor(b.action) : PointerFor(b.key);
-    if (GameObject* o = b.held.Get(); o && ui) ui->Release(*o, pointer);
+    if (GameObject* o = b.held.Get(); o && ui) ui->Release(*o, PointerOf(b));
     b.held.Reset();
   }
 }

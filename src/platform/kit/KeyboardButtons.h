@@ -3,9 +3,10 @@
 // its buttons that is shown and can be clicked is held down, and releasing the
 // key releases (clicks) it — E for the context button shown (nail, shop,
 // secret), Esc for the pause button. A binding names an action of the key map
-// (so a rebinding moves it) or a fixed key. A button is named by its object;
-// the bindings are the scene's.
+// (so a rebinding moves it), a fixed key or a controller button. A button is
+// named by its object; the bindings are the scene's.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class KeyboardButtons : public Component {
   void Bind(Key key, std::vector<std::string> buttonObjects);
   /// Buttons tried in order when the input bound to `action` goes down.
   void Bind(InputAction action, std::vector<std::string> buttonObjects);
+  /// The same for a controller button. While a panel that keys and pads walk
+  /// is open, only Start still presses its buttons (the rest navigate).
+  void BindPad(ControllerButton button, std::vector<std::string> buttonObjects);
   void OnUpdate() override;
   void OnDisable() override;
   static void Reflect(Reflector<KeyboardButtons>&) {}
@@ -29,10 +33,12 @@ class KeyboardButtons : public Component {
  private:
   struct Binding {
     Key key = Key::None;
-    InputAction action = InputAction::Count;  // Count: the fixed key
+    InputAction action = InputAction::Count;  // Count: the fixed key or the pad button
+    std::optional<ControllerButton> pad;
     std::vector<std::string> buttons;
     Ref<GameObject> held;
   };
+  static int64_t PointerOf(const Binding& b);
   std::vector<Binding> bindings_;
 };
 

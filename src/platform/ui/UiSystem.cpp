@@ -390,10 +390,17 @@ void UiSystem::OnPointerEvents() {
 void UiSystem::Navigate() {
   if (!World::HasCurrent()) return;
   // The topmost scope that is shown and takes input.
+  // (From the index of scopes, in scene order: the last one shown wins.)
   NavigationScope* scope = nullptr;
-  Walk([&](GameObject& o, const WalkState& state) {
-    if (NavigationScope* s = Find<NavigationScope>(o); s && s->enabled() && state.alpha > 0 && state.blocks) scope = s;
-  });
+  const std::vector<NavigationScope*> scopes = World::Current().FindObjectsOfType<NavigationScope>();
+  for (auto it = scopes.rbegin(); it != scopes.rend() && !scope; ++it) {
+    bool shown = true;
+    for (const Transform* t = &(*it)->transform(); t && shown; t = t->parent())
+      if (CanvasGroup* g = Find<CanvasGroup>(t->gameObject()); g && g->enabled() && (g->alpha() <= 0 || !g->blocksRaycasts))
+        shown = false;
+    if (shown) scope = *it;
+  }
+  scope_ = Ref<NavigationScope>(scope);
   if (!scope) {
     focus_.Reset();
     return;

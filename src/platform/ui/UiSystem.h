@@ -99,6 +99,8 @@ class UiSystem final : public EngineSystem {
   /// Keys and pads in the topmost navigation scope; OnPointerEvents calls it
   /// after the pointer events (tests may call it after feeding input).
   void Navigate();
+  /// The topmost open navigation scope after the last Navigate, or null.
+  NavigationScope* navigationScope() const { return scope_.Get(); }
   /// The widget keys and pads point at (null when no scope is open).
   GameObject* focused() const { return focus_.Get(); }
   void SetFocus(GameObject* object) { focus_ = Ref<GameObject>(object); }
@@ -135,6 +137,7 @@ class UiSystem final : public EngineSystem {
   std::map<int64_t, Ref<ScrollList>> dragging_;
   std::map<int64_t, Ref<Slider>> sliding_;
   Ref<GameObject> focus_;
+  Ref<NavigationScope> scope_;
   bool focusVisible_ = false;
   std::vector<Key> consumed_;
   // The pad's stick acts as a d-pad: one step per push past the threshold.
