@@ -89,6 +89,22 @@ void RegisterFrameCostCommand(platform::Console& console) {
                      }
                      return platform::CommandResult::Ok("bench-frames: " + DescribeFrameCosts(std::move(ms)));
                    });
+  // One step of an interface's use (a click, a change) and the frame after
+  // it, timed together: what the player waits for.
+  console.Register("bench-step", "COMMAND...", "runs a console command and one frame and prints their time",
+                   [&console](const platform::Console::Args& a) {
+                     if (a.empty()) return platform::CommandResult::Error("usage: bench-step COMMAND...");
+                     std::string command;
+                     for (const std::string& word : a) command += (command.empty() ? "" : " ") + word;
+                     using Clock = std::chrono::steady_clock;
+                     const auto start = Clock::now();
+                     bool ok = console.Execute(command, [](const std::string&) {});
+                     if (console.host().runFrames) console.host().runFrames(1);
+                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                     char line[300];
+                     std::snprintf(line, sizeof line, "bench-step: %.3f ms: %s", ms, command.c_str());
+                     return ok ? platform::CommandResult::Ok(line) : platform::CommandResult::Error(std::string(line) + " (failed)");
+                   });
   console.Register("bench-digest", "", "prints a digest of every object's world placement and every health",
                    [&console](const platform::Console::Args&) {
                      platform::World* world = console.host().world;

@@ -10,7 +10,9 @@
 #include "platform/audio/AudioSystem.h"
 #include <chrono>
 #include <thread>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/backend/SdlInput.h"
 #include "platform/console/Console.h"
@@ -187,6 +189,14 @@ struct DisplaySync {
   }
 };
 
+// Minimised or hidden: nothing is drawn and the loop sleeps until an event
+// comes (a tenth of a second at most, for the quit check). True when it slept.
+bool SleepWhileHidden(platform::Window& window) {
+  if (platform::Device::Instance().IsVisible() && !window.minimized()) return false;
+  window.WaitForEvents(100);
+  return true;
+}
+
 // The game in a window (or offscreen when there is no display): the scripts
 // first, then the screenshot, the render benchmark or the interactive loop.
 int RunWindowed(const CommandLine& line, platform::Window* window, platform::World& world, platform::Console& console,
@@ -218,13 +228,35 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     platform::Device::Instance().SetScreenSize(size.width, size.height);
   };
   // Frames of a script draw too, and keep the window answering.
+  DisplaySync display;
   host.runFrames = [&](int64_t count) {
     for (int64_t i = 0; i < count && !quit; ++i) {
       if (!window->PumpEvents()) quit = true;
+      display.Apply(*window);
       keepSize();
       world.RunFrameTicks(host.frameTicks);
     }
   };
+  // What a minimised window costs: the loop's hidden branch for a while, as
+  // a share of one core's time.
+  console.Register("bench-hidden", "SECONDS", "runs the minimised window's loop and prints its processor use",
+                   [&](const platform::Console::Args& a) {
+                     const double seconds = a.size() == 1 ? std::atof(a[0].c_str()) : 0;
+                     if (!(seconds > 0 && seconds <= 600)) return platform::CommandResult::Error("usage: bench-hidden SECONDS");
+                     platform::Device::Instance().SetVisible(false);
+                     const auto wallStart = std::chrono::steady_clock::now();
+                     const std::clock_t cpuStart = std::clock();
+                     while (std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double>(seconds)) {
+                       window->PumpEvents();
+                       SleepWhileHidden(*window);
+                     }
+                     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+                     platform::Device::Instance().SetVisible(true);
+                     char line[120];
+                     std::snprintf(line, sizeof line, "bench-hidden: %.2f %% of a core over %.1f s", 100 * cpu / wall, wall);
+                     return platform::CommandResult::Ok(line);
+                   });
   console.Register("screenshot", "FILE", "a PNG of the current frame", [&](const platform::Console::Args& a) {
     if (a.size() != 1) return platform::CommandResult::Error("usage: screenshot FILE");
     if (!renderer.RequestScreenshot(a[0])) return platform::CommandResult::Error("cannot write " + a[0]);
@@ -259,12 +291,8 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    DisplaySync display;
     while (!quit && window->PumpEvents() && !platform::Device::Instance().QuitRequested()) {
-      // Minimised or hidden: nothing is drawn and the loop sleeps until an
-      // event comes (at most a tenth of a second, for the quit check).
-      if (!platform::Device::Instance().IsVisible() || window->minimized()) {
-        window->WaitForEvents(100);
+      if (SleepWhileHidden(*window)) {
         last = Clock::now();
         continue;
       }
