@@ -579,6 +579,12 @@ std::vector<UiQuad> UiSystem::BuildDrawList() {
       quads.push_back(q);
     }
   };
+  struct OpenList {
+    Dropdown* list;
+    UiRectArea area;
+    float alpha;
+  };
+  std::vector<OpenList> openLists;
   Walk([&](GameObject& o, const WalkState& state) {
     UiRect* rect = Find<UiRect>(o);
     if (!rect || state.alpha <= 0) return;
@@ -613,23 +619,27 @@ std::vector<UiQuad> UiSystem::BuildDrawList() {
                  &state);
       }
     }
-    // An open drop-down lists its options below itself.
-    if (Dropdown* d = Find<Dropdown>(o); d && d->expanded) {
-      float rowHeight = a.height();
-      for (size_t i = 0; i < d->options.size(); ++i) {
-        UiRectArea row{a.xMin, a.yMin - rowHeight * static_cast<float>(i + 1), a.xMax, a.yMin - rowHeight * static_cast<float>(i)};
-        UiQuad q;
-        q.rect = {row.xMin * s, row.yMin * s, row.xMax * s, row.yMax * s};
-        const bool pointed = focusVisible_ && static_cast<int>(i) == d->highlighted;
-        q.color = pointed                                 ? Color{1, 0.78f, 0.3f, state.alpha}
-                  : static_cast<int>(i) == d->value() ? Color{0.85f, 0.85f, 0.85f, state.alpha}
-                                                      : Color{1, 1, 1, state.alpha};
-        quads.push_back(q);
-        emitText(d->options[i], row, TextStyle{rowHeight * 0.5f, TextAnchor::MiddleCenter, false, 1},
-                 Color{0.1f, 0.1f, 0.1f, state.alpha}, nullptr);
-      }
-    }
+    // An open drop-down lists its options below itself, over everything
+    // else on the canvases (drawn after the walk).
+    if (Dropdown* d = Find<Dropdown>(o); d && d->expanded) openLists.push_back({d, a, state.alpha});
   });
+  for (const OpenList& open : openLists) {
+    Dropdown* d = open.list;
+    const UiRectArea& a = open.area;
+    const float rowHeight = a.height();
+    for (size_t i = 0; i < d->options.size(); ++i) {
+      UiRectArea row{a.xMin, a.yMin - rowHeight * static_cast<float>(i + 1), a.xMax, a.yMin - rowHeight * static_cast<float>(i)};
+      UiQuad q;
+      q.rect = {row.xMin * s, row.yMin * s, row.xMax * s, row.yMax * s};
+      const bool pointed = focusVisible_ && static_cast<int>(i) == d->highlighted;
+      q.color = pointed                                 ? Color{1, 0.78f, 0.3f, open.alpha}
+                : static_cast<int>(i) == d->value() ? Color{0.85f, 0.85f, 0.85f, open.alpha}
+                                                    : Color{1, 1, 1, open.alpha};
+      quads.push_back(q);
+      emitText(d->options[i], row, TextStyle{rowHeight * 0.5f, TextAnchor::MiddleCenter, false, 1},
+               Color{0.1f, 0.1f, 0.1f, open.alpha}, nullptr);
+    }
+  }
   // The focus frame of keys and pads.
   if (GameObject* f = focus_.Get(); f && focusVisible_ && f->activeInHierarchy())
     if (UiRect* rect = Find<UiRect>(*f)) {

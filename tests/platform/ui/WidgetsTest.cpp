@@ -280,4 +280,31 @@ TEST_F(WidgetsTest, KeysAndPadWalkTheTopmostScopeAndEscClosesAnOpenListFirst) {
   EXPECT_FALSE(ui->focusVisible());
 }
 
+TEST_F(WidgetsTest, AnOpenListDrawsOverTheWidgetsAfterIt) {
+  GameObject& listObject = Widget("List", {0, 100}, {300, 60});
+  listObject.AddComponent<Button>();
+  Dropdown& list = listObject.AddComponent<Dropdown>();
+  list.options = {"30", "60", "Unlimited"};
+  GameObject& below = Widget("Below", {0, 40}, {300, 60});  // where the first option opens
+  below.GetComponent<Image>()->color = Color{0, 0, 1, 1};
+  int clicks = 0;
+  below.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  Click({0, 100});
+  ASSERT_TRUE(list.expanded);
+  const std::vector<UiQuad> quads = ui->BuildDrawList();
+  auto last = [&](auto match) {
+    int index = -1;
+    for (size_t i = 0; i < quads.size(); ++i)
+      if (match(quads[i])) index = static_cast<int>(i);
+    return index;
+  };
+  const int blue = last([](const UiQuad& q) { return q.color.b == 1 && q.color.r == 0; });
+  const int row = last([](const UiQuad& q) { return q.texture == UiQuad::Texture::White && q.color.r > 0.8f && q.rect.yMax <= 510; });
+  ASSERT_GE(blue, 0);
+  EXPECT_GT(row, blue) << "the options are drawn after the widget below";
+  Click({0, 40});  // the first option lies there
+  EXPECT_EQ(list.value(), 0);
+  EXPECT_EQ(clicks, 0);
+}
+
 }  // namespace
