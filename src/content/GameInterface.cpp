@@ -321,37 +321,6 @@ class LoadingBarMotion : public Component {
   static void Reflect(Reflector<LoadingBarMotion>&) {}
 };
 
-// The pad's shoulders switch weapons: the next (right) or previous (left)
-// filled slot of the shortcut bar, passing over the first-aid kit's slot.
-class PadWeaponCycle : public Component {
-  SKORRIN_COMPONENT(PadWeaponCycle)
- public:
-  void OnUpdate() override {
-    UiSystem* ui = UiSystem::Current();
-    if (!ui || ui->navigationScope()) return;
-    const int step = Input::GetControllerButtonDown(ControllerButton::RightShoulder)  ? 1
-                     : Input::GetControllerButtonDown(ControllerButton::LeftShoulder) ? -1
-                                                                                      : 0;
-    if (step == 0) return;
-    for (int tries = 1; tries <= 6; ++tries) {
-      const int slot = ((slot_ - 1 + step * tries) % 6 + 6) % 6 + 1;
-      if (slot == 5) continue;  // the first-aid kit heals; it is not a weapon
-      GameObject* button = World::Current().Find("ShortcutButton" + std::to_string(slot));
-      Transform* icon = button ? button->transform().Find("Icon") : nullptr;
-      Image* image = icon ? icon->gameObject().GetComponent<Image>() : nullptr;
-      if (!image || !image->enabled()) continue;  // an empty slot
-      if (ui->Click(*button).empty()) {
-        slot_ = slot;
-        return;
-      }
-    }
-  }
-  static void Reflect(Reflector<PadWeaponCycle>& r) { r.Field("slot", &PadWeaponCycle::slot_); }
-
- private:
-  int slot_ = 1;
-};
-
 std::shared_ptr<const AnimatorController> LoadingController() {
   static const std::shared_ptr<const AnimatorController> shared = [] {
     AnimatorController bar;
@@ -602,11 +571,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   keys.Bind(InputAction::Use, {"NailButton", "ShopButton", "SecretButton"});
   keys.Bind(InputAction::Pause, {"PauseButton", "ResumeButton"});
   // The pad: Y uses (nails, opens), B heals with the kit's slot, Start pauses
-  // and resumes; the shoulders switch weapons.
+  // and resumes (the shoulders switch weapons in the weapon switcher).
   keys.BindPad(ControllerButton::North, {"NailButton", "ShopButton", "SecretButton"});
   keys.BindPad(ControllerButton::East, {"ShortcutButton5"});
   keys.BindPad(ControllerButton::Start, {"PauseButton", "ResumeButton"});
-  managerObject.AddComponent<PadWeaponCycle>();
   pause.onClick.AddListener([self, rating = Ref<GameObject>(&rateWindow)] {
     if (GameObject* r = rating.Get()) r->SetActive(true);  // back after a "later"
     if (auto* g = self.Get()) g->OpenMenu();

@@ -361,7 +361,7 @@ SettingsScreen& BuildSettingsScreen(World& world, GameObject& canvas) {
   });
 
   GameObject& window = Rect(world, root, "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1520, 1000});
-  Fill(window, Color{0.1f, 0.1f, 0.12f, 0.94f}, true);
+  Fill(window, Color{0.1f, 0.1f, 0.12f, 1}, true);
   Fill(Rect(world, window, "Rim", {0.5f, 1}, {0.5f, 1}, {0, 0}, {1520, 8}), Amber, false);
   KeyText(world, Rect(world, window, "Title", {0.5f, 1}, {0.5f, 1}, {0, -16}, {1400, 70}), "Text", "SETTINGS", 54,
           TextAnchor::MiddleCenter, Amber);

@@ -9,6 +9,7 @@
 #include "items/PlayerInventory.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/kit/FirstPersonInput.h"
 #include "platform/kit/KeyMap.h"
@@ -54,11 +55,14 @@ void FP_SwitchWeapon::OnUpdate() {
     if (ItemCollector* entry = StartEntry()) ChangeGun(entry);
     isInit = true;
   }
-  // The wheel and the next/previous keys, while the player has control (no panel open).
+  // The wheel, the next/previous keys and the pad's shoulders, while the
+  // player has control (no panel open).
   const FirstPersonController* controller = GetComponent<FirstPersonController>();
   if (!controller || controller->canControl()) {
-    if (KeyMap::Pressed(InputAction::NextWeapon)) CycleWeapon(1);
-    if (KeyMap::Pressed(InputAction::PreviousWeapon)) CycleWeapon(-1);
+    if (KeyMap::Pressed(InputAction::NextWeapon) || Input::GetControllerButtonDown(ControllerButton::RightShoulder))
+      CycleWeapon(1);
+    if (KeyMap::Pressed(InputAction::PreviousWeapon) || Input::GetControllerButtonDown(ControllerButton::LeftShoulder))
+      CycleWeapon(-1);
   }
   if (!guiManager) guiManager = Ref<GUIManager>(FindObjectOfType<GUIManager>());
   GUIManager* gui = guiManager.Get();

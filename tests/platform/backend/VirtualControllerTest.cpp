@@ -104,6 +104,12 @@ TEST_F(VirtualControllerTest, APadPluggedInMovesLooksFiresAndPauses) {
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
   Frames(2);
   EXPECT_LT(switcher.controllerScript->currentAmmoInMag, magazine) << "the right trigger fired";
+  const int gun = switcher.currentGun;
+  pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  Frames(1);
+  pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+  Frames(2);
+  EXPECT_NE(switcher.currentGun, gun) << "the right shoulder took the next weapon";
 
   // Start pauses; in the pause menu the d-pad walks and B resumes.
   pad.Button(SDL_CONTROLLER_BUTTON_START, true);
