@@ -99,10 +99,13 @@ void RegisterFrameCostCommand(platform::Console& console) {
                      using Clock = std::chrono::steady_clock;
                      const auto start = Clock::now();
                      bool ok = console.Execute(command, [](const std::string&) {});
+                     const auto commanded = Clock::now();
                      if (console.host().runFrames) console.host().runFrames(1);
-                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                     const auto end = Clock::now();
+                     auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
                      char line[300];
-                     std::snprintf(line, sizeof line, "bench-step: %.3f ms: %s", ms, command.c_str());
+                     std::snprintf(line, sizeof line, "bench-step: %.3f ms (command %.3f ms, frame %.3f ms): %s",
+                                   ms(start, end), ms(start, commanded), ms(commanded, end), command.c_str());
                      return ok ? platform::CommandResult::Ok(line) : platform::CommandResult::Error(std::string(line) + " (failed)");
                    });
   console.Register("bench-digest", "", "prints a digest of every object's world placement and every health",
