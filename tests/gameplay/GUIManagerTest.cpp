@@ -411,8 +411,8 @@ TEST_F(GUIManagerTest, ALanguageChangeRewritesTheOpenPanelTheHudAndTheTutorialLi
   using game::MultiLanguages;
   using game::TextKey;
   EXPECT_EQ(Prefs::GetInt(game::PrefKeys::Language), 1);
-  EXPECT_EQ(Named("GameMenu/Window/Title").GetComponent<Text>()->text, "Пауза");
-  EXPECT_EQ(Named("ResumeButton/Label").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::RESUME, 1));
+  EXPECT_EQ(Named("PauseText").GetComponent<Text>()->text, "Пауза");
+  EXPECT_EQ(Named("ResumeText").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::RESUME, 1));
   EXPECT_EQ(Named("TabLanguage/Text").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::LANGUAGE, 1));
   EXPECT_EQ(Named("TutorialMessage").GetComponent<Text>()->text, MultiLanguages::Text(TextKey::GAME_TUTORIAL_2, 1));
   EXPECT_EQ(Named("ScoreText").GetComponent<Text>()->text, "Волна: 3");
