@@ -399,7 +399,7 @@ int Run(const CommandLine& line) {
   platform::UiSystem& uiSystem = *ui;
   world.AddSystem(std::move(ui));
   world.AddSystem(std::make_unique<platform::KitSystem>());
-  platform::InstallEngineServices(world, {dataDir, settings.Get("network")});
+  platform::InstallEngineServices(world, {dataDir, settings.Get("network"), settings.Get("host")});
   world.AddSystem(std::make_unique<StoreCommitSystem>());
   // Animation, particles and sound; the headless runner never opens a sound device.
   platform::PhysicsSystem::Of(world);

@@ -501,9 +501,11 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   });
   rate.interactable = false;
   rate.onClick.AddListener([self] {
-    if (auto* g = self.Get())
-      g->OpenLink("https://play.google.com/store/apps/details?id=" + std::string(Device::ApplicationIdentifier));
+    if (auto* g = self.Get(); g && Device::Instance().HasAppStore()) g->OpenLink(Device::Instance().AppStorePage());
   });
+  // A rating goes to the app store: where there is none (the desktop, the web
+  // build) the menu shows no rating.
+  rateWindow.SetActive(Device::Instance().HasAppStore());
 
   Panel message = MakePanel(world, canvas, "MessageWindow", {1000, 480});
   Text& messageText = Line(world, *message.window, "MessageWindowText", {0.5f, 1}, {0, -50}, {900, 250}, 48,
@@ -576,7 +578,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   keys.BindPad(ControllerButton::East, {"ShortcutButton5"});
   keys.BindPad(ControllerButton::Start, {"PauseButton", "ResumeButton"});
   pause.onClick.AddListener([self, rating = Ref<GameObject>(&rateWindow)] {
-    if (GameObject* r = rating.Get()) r->SetActive(true);  // back after a "later"
+    if (GameObject* r = rating.Get()) r->SetActive(Device::Instance().HasAppStore());  // back after a "later"
     if (auto* g = self.Get()) g->OpenMenu();
   });
   return hud;

@@ -53,6 +53,7 @@ constexpr int TriggerLayer = 2;
 
 struct SkinLook {
   const char* name;
+  const char* nameKey;
   TexturePattern pattern;
   Color tint;
   float damage;
@@ -68,15 +69,15 @@ struct WeaponUpgrades {
 // and its first upgrade is complete by the fifth.
 const std::vector<WeaponUpgrades>& Catalogue() {
   static const std::vector<WeaponUpgrades> catalogue = {
-      {2, {{"Gold Pistol", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 5},
-           {"Carbon Pistol", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.75f, 8}}},
-      {5, {{"Camo SMG", TexturePattern::Camouflage, {0.55f, 0.62f, 0.45f, 1}, 1.4f, 6},
-           {"Gold SMG", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.8f, 10}}},
-      {7, {{"Camo Shotgun", TexturePattern::Camouflage, {0.6f, 0.55f, 0.42f, 1}, 1.35f, 6},
-           {"Carbon Shotgun", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.7f, 10}}},
-      {13, {{"Camo Rifle", TexturePattern::Camouflage, {0.5f, 0.58f, 0.44f, 1}, 1.3f, 8},
-            {"Gold Rifle", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 10},
-            {"Carbon Rifle", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 2.0f, 12}}},
+      {2, {{"Gold Pistol", "SKIN_GOLD_PISTOL", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 5},
+           {"Carbon Pistol", "SKIN_CARBON_PISTOL", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.75f, 8}}},
+      {5, {{"Camo SMG", "SKIN_CAMO_SMG", TexturePattern::Camouflage, {0.55f, 0.62f, 0.45f, 1}, 1.4f, 6},
+           {"Gold SMG", "SKIN_GOLD_SMG", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.8f, 10}}},
+      {7, {{"Camo Shotgun", "SKIN_CAMO_SHOTGUN", TexturePattern::Camouflage, {0.6f, 0.55f, 0.42f, 1}, 1.35f, 6},
+           {"Carbon Shotgun", "SKIN_CARBON_SHOTGUN", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 1.7f, 10}}},
+      {13, {{"Camo Rifle", "SKIN_CAMO_RIFLE", TexturePattern::Camouflage, {0.5f, 0.58f, 0.44f, 1}, 1.3f, 8},
+            {"Gold Rifle", "SKIN_GOLD_RIFLE", TexturePattern::Gold, {1, 0.84f, 0.4f, 1}, 1.5f, 10},
+            {"Carbon Rifle", "SKIN_CARBON_RIFLE", TexturePattern::Carbon, {0.35f, 0.35f, 0.38f, 1}, 2.0f, 12}}},
   };
   return catalogue;
 }
@@ -132,6 +133,7 @@ game::SkinManager& BuildSkinManager(World& world) {
     for (const SkinLook& look : weapon.skins) {
       game::SkinManager::Skin skin;
       skin.name = look.name;
+      skin.nameKey = look.nameKey;
       skin.damageMultiplicator = look.damage;
       skin.priceCollect = look.price;
       skin.material = Material::Make(std::string("Skin ") + look.name, look.tint, look.pattern);

@@ -112,7 +112,7 @@ class MenuExtraLabels : public Component {
  private:
   static void Write(bool binderLabels) {
     auto set = [](const char* name, const std::string& text) {
-      if (GameObject* o = Find(name))
+      if (GameObject* o = World::Current().FindIncludingInactive(name))
         if (auto* t = o->GetComponent<Text>()) t->text = text;
     };
     if (binderLabels) {
@@ -124,6 +124,24 @@ class MenuExtraLabels : public Component {
     set("MessageCloseText", game::MultiLanguages::CLOSE());
   }
   int written_ = -1;
+};
+
+// "More games" opens the promotion page, so it shows only once the page's
+// address is known; the exit button then moves down under it.
+class MoreGamesButton : public Component {
+  SKORRIN_COMPONENT(MoreGamesButton)
+ public:
+  Ref<GameObject> button;
+  Ref<UiRect> exitButton;
+  float exitBelow = -210, exitInstead = -70;
+  void OnUpdate() override { Refresh(); }
+  void Refresh() {
+    const game::PromoSDK* promo = game::PromoSDK::_instance.Get();
+    const bool show = promo && promo->IsInit() && !promo->PAGE_URL.empty();
+    if (GameObject* b = button.Get(); b && b->activeSelf() != show) b->SetActive(show);
+    if (UiRect* exit = exitButton.Get()) exit->anchoredPosition.y = show ? exitBelow : exitInstead;
+  }
+  static void Reflect(Reflector<MoreGamesButton>& r) { r.Field("button", &MoreGamesButton::button); }
 };
 
 // --- materials -------------------------------------------------------------------
@@ -484,12 +502,18 @@ void BuildInterface(World& world, game::MenuScript& menu) {
   globeImage.sprite = "ui_globe";
   globeImage.color = Amber;
   globeImage.raycastTarget = false;
-  MenuButton(world, mainBox, "ButtonMoreGames", "MoreGamesText", -70).onClick.AddListener([self] {
+  Button& moreGames = MenuButton(world, mainBox, "ButtonMoreGames", "MoreGamesText", -70);
+  moreGames.onClick.AddListener([self] {
     if (self) self->OpenURL();
   });
-  MenuButton(world, mainBox, "ButtonExit", "ExitText", -210).onClick.AddListener([self] {
+  Button& exit = MenuButton(world, mainBox, "ButtonExit", "ExitText", -210);
+  exit.onClick.AddListener([self] {
     if (self) self->ExitGame();
   });
+  MoreGamesButton& promoted = main.AddComponent<MoreGamesButton>();
+  promoted.button = Ref<GameObject>(&moreGames.gameObject());
+  promoted.exitButton = Ref<UiRect>(exit.GetComponent<UiRect>());
+  promoted.Refresh();
 
   // The settings screen over the menu. Built shown so that the binder finds
   // its quality label at the menu's creation; it closes before the first frame.

@@ -5,6 +5,7 @@
 
 #include "content/ButtonShade.h"
 #include "content/GameInterface.h"
+#include "content/HudLabel.h"
 #include "content/PanelWidgets.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
@@ -12,6 +13,7 @@
 #include "items/GUIItemLoader.h"
 #include "items/WeaponShop.h"
 #include "localization/MultiLanguages.h"
+#include "services/OpenAD.h"
 #include "services/Test.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -67,7 +69,9 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon, bool inv
   collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {112, 52}, "$", "BuyPrice");
   if (!inventory) return rect;
   collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {112, 52}, "$", "UnitPrice");
-  collector._use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-126, -30}, {70, 40}, "Use");
+  GameObject& use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-126, -30}, {70, 40}, "");
+  use.transform().Find("Label")->gameObject().AddComponent<HudLabel>().key = "SHOP_EQUIP";
+  collector._use = use;
   return rect;
 }
 
@@ -91,7 +95,7 @@ Loader& ItemList(World& world, GameObject& window, const std::string& name, floa
 // close button): the button asks the host for the video, and the
 // scene's money grant adds its money (and rebuilds the shop list) when the
 // host reports the video watched.
-void AddVideoMoneyButton(World& world, GameObject& window) {
+GameObject& AddVideoMoneyButton(World& world, GameObject& window) {
   std::vector<Ref<game::Test>> grants;
   for (game::Test* grant : world.FindObjectsOfType<game::Test>()) grants.emplace_back(grant);
   GameObject& button = LabelledButton(world, window, "VideoMoneyButton", {0, 0}, {190, 30}, {150, 90},
@@ -101,7 +105,24 @@ void AddVideoMoneyButton(World& world, GameObject& window) {
       if (game::Test* g = grant.Get()) return g->AddMoney();
     if (platform::Log::Once("VideoMoneyButton")) platform::Log::Warn("video money button: no money grant in the scene");
   });
+  return button;
 }
+
+// The money offers need the publisher's host application (its videos and
+// purchases): with none (the desktop, the web build) they are not shown.
+class MoneyOffers : public Component {
+  SKORRIN_COMPONENT(MoneyOffers)
+ public:
+  std::vector<Ref<GameObject>> buttons;
+  void OnEnable() override { Refresh(); }
+  void OnUpdate() override { Refresh(); }
+  void Refresh() {
+    const bool show = game::OpenAD::Instance().bridge().HasHost();
+    for (const Ref<GameObject>& button : buttons)
+      if (GameObject* b = button.Get(); b && b->activeSelf() != show) b->SetActive(show);
+  }
+  static void Reflect(Reflector<MoneyOffers>& r) { r.Field("buttons", &MoneyOffers::buttons); }
+};
 
 }  // namespace
 
@@ -161,7 +182,9 @@ void BuildWeaponShop(World& world, const GameInterface& hud) {
   pack.GetComponent<Button>()->onClick.AddListener([openShop] {
     if (game::WeaponShop* s = openShop()) s->BuyMoneyShop(1);
   });
-  AddVideoMoneyButton(world, window);
+  GameObject& videoMoney = AddVideoMoneyButton(world, window);
+  window.AddComponent<MoneyOffers>().buttons = {Ref<GameObject>(&video), Ref<GameObject>(&pack),
+                                                 Ref<GameObject>(&videoMoney)};
   if (hud.gui) hud.gui->panels.emplace_back(&panel);
 }
 

@@ -5,6 +5,7 @@
 #include "gameplay/GameplayManager.h"
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
+#include "localization/MultiLanguages.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
@@ -64,7 +65,7 @@ void GUIItemCollector::OnLateUpdate() {
     count->SetEnabled(true);
     count->text = std::to_string(_item->count);
   }
-  if (Text* name = _name.Get()) name->text = data->itemName;
+  if (Text* name = _name.Get()) name->text = data->DisplayName();
   ArmControllerScript* arm = weapon.Get();
   if (Text* ammo = _ammo.Get(); ammo && arm) {
     if (arm->IsMelee()) {
@@ -82,7 +83,7 @@ void GUIItemCollector::OnLateUpdate() {
     Button* buy = buyButton.Get();
     Text* text = priceText.Get();
     if (_item->isBuying) {
-      if (text) text->text = OwnedText;
+      if (text) text->text = MultiLanguages::SHOP_OWNED();
       if (buy) buy->interactable = false;
     } else {
       if (text) text->text = std::to_string(data->priceItem) + "$";
@@ -96,7 +97,7 @@ void GUIItemCollector::OnLateUpdate() {
     bool canBuy = false;
     if (arm) {
       if (arm->IsMelee()) {
-        if (text) text->text = FullText;
+        if (text) text->text = MultiLanguages::SHOP_FULL();
         if (unit) unit->interactable = false;
         return;
       }
@@ -104,7 +105,7 @@ void GUIItemCollector::OnLateUpdate() {
     } else {
       canBuy = _item->count < data->maxUnit;
     }
-    if (text) text->text = canBuy ? priced : FullText;
+    if (text) text->text = canBuy ? priced : MultiLanguages::SHOP_FULL();
     if (unit) unit->interactable = canBuy && money >= data->priceUnit;
   }
 }

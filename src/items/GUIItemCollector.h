@@ -24,9 +24,6 @@ struct ItemCollector;
 class GUIItemCollector : public platform::Component {
   SKORRIN_COMPONENT(GUIItemCollector)
  public:
-  static constexpr const char* OwnedText = "完毕";
-  static constexpr const char* FullText = "满弹";
-
   ItemCollector* _item = nullptr;  // owned by the player inventory
   platform::Ref<platform::Image> _icon;
   platform::Ref<platform::Text> _count;

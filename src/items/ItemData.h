@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -30,8 +31,17 @@ class ItemData : public platform::Component {
   int itemID = 0;
   /// The shortcut slot the item takes when equipped; 6 is the slot bought items keep.
   int availableShortcut = 0;
+  /// The item's identifier ("AssaultRifle"); players see `DisplayName()`.
   std::string itemName;
+  /// The text key of the shown name; empty: "ITEM_" and the identifier in
+  /// upper snake case ("ITEM_ASSAULT_RIFLE").
+  std::string nameKey;
   bool usableItem = false;
+
+  /// The name in the current language (the identifier when no text has the key).
+  std::string DisplayName() const;
+  /// "ITEM_" and `itemName` in upper snake case.
+  static std::string NameKeyOf(std::string_view itemName);
 
   /// Destroys the item's own scene object.
   void RemoveItem();

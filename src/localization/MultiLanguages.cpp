@@ -7,8 +7,6 @@ namespace {
 using Row = std::array<const char*, MultiLanguages::LanguageCount>;
 
 // One row per key in TextKey order; columns en, ru, es, de, pt, kr, jp, cn.
-// Some texts are kept exactly as earlier releases showed them, odd ones too
-// (Korean SKIP, the Chinese labels), so that players see what they know.
 constexpr Row Table[] = {
     // START_GAME
     {"Start game", "Играть", "Empezar juego", "Spiel beginnen", "Começar o jogo", "게임을 시작하다", "ゲームを始める",
@@ -29,7 +27,7 @@ constexpr Row Table[] = {
     // SHOP
     {"Shop", "Магазин", "Tienda", "Laden", "Loja", "상점", "ショップ", "商店"},
     // CLOSE
-    {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关"},
+    {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关闭"},
     // PAUSE
     {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"},
     // RESUME
@@ -38,9 +36,9 @@ constexpr Row Table[] = {
     {"Main menu", "Главное меню", "Menú principal", "Hauptmenü", "Menu principal", "메인 메뉴", "メインメニュー",
      "主菜单"},
     // RESTART_GAME
-    {"Revival (for all money)", "Воскрешение (за все деньги)", "Revivir (por todo el dinero)",
-     "Wiederbelebung (für das ganze Geld)", "Reviver (por todo o dinheiro)", "부활 (가진 돈 전부)",
-     "復活（全財産と引き換え）", "复活(为了赚取更多的金钱)"},
+    {"Revive and earn more money", "Воскреснуть и заработать ещё", "Revivir y ganar más dinero",
+     "Wiederbeleben und mehr Geld verdienen", "Reviver e ganhar mais dinheiro", "부활해서 돈 더 벌기",
+     "復活してもっと稼ごう", "复活(为了赚取更多的金钱)"},
     // START_MESSAGE
     {"Get ready!", "Приготовьтесь!", "¡Prepárate!", "Bereitmachen!", "Prepare-se!", "준비하세요!", "準備はいいか！",
      "做好准备！"},
@@ -57,7 +55,7 @@ constexpr Row Table[] = {
     {"You died...", "Вы погибли...", "Has muerto...", "Sie sind gestorben...", "Você morreu...", "당신은 죽었습니다...",
      "あなたは死んだ...", "你失败了..."},
     // SKIP
-    {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "버킷", "スキップ", "跳跃"},
+    {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "건너뛰기", "スキップ", "跳过"},
     // TUTORIAL
     {"Tutorial", "Обучение", "Tutorial", "Tutorial", "Tutorial", "튜토리얼", "チュートリアル", "教程"},
     // INTERNET_MESSAGE
@@ -127,7 +125,7 @@ constexpr Row Table[] = {
     // NO
     {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"},
     // ZOMBIES
-    {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "敌人"},
+    {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "僵尸"},
     // ZOMBIE_COUNT
     {"Kill count", "Убито", "Bajas", "Abschüsse", "Abates", "처치 수", "撃破数", "击败"},
     // SCORE
@@ -146,9 +144,9 @@ constexpr Row Table[] = {
      "Gostou do jogo? Avalie-nos, por favor.", "게임이 마음에 드셨나요? 평가해 주세요.",
      "ゲームは気に入りましたか？評価をお願いします。", "你喜欢这个游戏吗？ 请评价我们。"},
     // RATE_YES
-    {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "率"},
+    {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "去评分"},
     // RATE_LATER
-    {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "あとで", "后来"},
+    {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "あとで", "以后再说"},
     // PLANK_SHOP
     {"Planks upgrade", "Улучшение досок", "Mejora de tablones", "Bretter verbessern", "Melhoria de tábuas",
      "판자 강화", "板の強化", "木板升级"},
@@ -189,7 +187,7 @@ constexpr Row Table[] = {
      "当您收集武器的所有细节时，您可以使用升级。"},
     // WAVE_SURVIVED
     {"Wave survived!", "Волна отбита!", "¡Oleada superada!", "Welle überstanden!", "Onda superada!",
-     "웨이브 생존!", "ウェーブ突破！", "成功抵御本波！"},
+     "웨이브 돌파!", "ウェーブ突破！", "成功抵御本波攻势！"},
     // CONTROLS
     {"Controls", "Управление", "Controles", "Steuerung", "Controles", "조작", "操作", "操作"},
     // SOUND
@@ -219,7 +217,7 @@ constexpr Row Table[] = {
     // RESET_KEYS
     {"Reset keys", "Сбросить клавиши", "Restablecer teclas", "Tasten zurücksetzen", "Redefinir teclas", "키 초기화", "キーを初期化", "恢复默认按键"},
     // PRESS_KEY
-    {"Press a key...", "Нажмите клавишу...", "Pulsa una tecla...", "Taste drücken...", "Pressione uma tecla...", "키를 누르세요...", "キーを押して...", "请按键..."},
+    {"Press a key...", "Нажмите клавишу...", "Pulsa una tecla...", "Taste drücken...", "Pressione uma tecla...", "키를 누르세요...", "キーを押してください...", "请按键..."},
     // KEY_SWAPPED
     {"That key was taken. Swapped with:", "Эта клавиша была занята. Обмен с:", "Esa tecla estaba en uso. Intercambiada con:", "Diese Taste war belegt. Getauscht mit:", "Essa tecla estava em uso. Trocada com:", "이미 쓰인 키입니다. 서로 바꾼 동작:", "そのキーは使用中でした。入れ替え先：", "该键已被占用，已与其交换："},
     // CONTROLLER_SENSITIVITY
@@ -269,13 +267,96 @@ constexpr Row Table[] = {
     // ACTION_HEAL
     {"Heal", "Лечение", "Curarse", "Heilen", "Curar", "치료", "回復", "治疗"},
     // ACTION_SLOT
-    {"Weapon slot", "Ячейка оружия", "Ranura de arma", "Waffenplatz", "Espaço de arma", "무기 슬롯", "武器スロット", "武器栏位"},
+    {"Weapon slot", "Ячейка оружия", "Ranura de arma", "Waffenfach", "Espaço de arma", "무기 슬롯", "武器スロット", "武器栏位"},
     // ACTION_NEXT_WEAPON
     {"Next weapon", "Следующее оружие", "Arma siguiente", "Nächste Waffe", "Próxima arma", "다음 무기", "次の武器", "下一把武器"},
     // ACTION_PREVIOUS_WEAPON
     {"Previous weapon", "Предыдущее оружие", "Arma anterior", "Vorherige Waffe", "Arma anterior", "이전 무기", "前の武器", "上一把武器"},
     // LANGUAGE_HINT
     {"The language of every text in the game", "Язык всех текстов игры", "El idioma de todos los textos del juego", "Die Sprache aller Texte im Spiel", "O idioma de todos os textos do jogo", "게임의 모든 텍스트 언어", "ゲーム内のすべての文字の言語", "游戏中所有文字的语言"},
+    // SHOP_OWNED
+    {"Owned", "Куплено", "Comprado", "Gekauft", "Comprado", "보유 중", "購入済み", "已拥有"},
+    // SHOP_FULL
+    {"Full", "Полно", "Lleno", "Voll", "Cheio", "가득 참", "満タン", "已满"},
+    // SHOP_EQUIP
+    {"Equip", "Взять", "Equipar", "Nehmen", "Equipar", "장착", "装備", "装备"},
+    // SKIN_PARTS
+    {"parts", "дет.", "piezas", "Teile", "peças", "부품", "パーツ", "碎片"},
+    // SKIN_DAMAGE
+    {"damage", "урона", "de daño", "Schaden", "de dano", "피해", "ダメージ", "伤害"},
+    // SKIN_USE
+    {"Apply", "Применить", "Aplicar", "Anwenden", "Aplicar", "적용", "適用", "使用"},
+    // SKIN_COLLECTING
+    {"Collecting...", "Сбор...", "Reuniendo...", "Sammeln...", "Coletando...", "수집 중...", "収集中...",
+     "收集中..."},
+    // ITEM_PISTOL
+    {"Pistol", "Пистолет", "Pistola", "Pistole", "Pistola", "권총", "ハンドガン", "手枪"},
+    // ITEM_KNIFE
+    {"Knife", "Нож", "Cuchillo", "Messer", "Faca", "나이프", "ナイフ", "匕首"},
+    // ITEM_SHOTGUN
+    {"Shotgun", "Дробовик", "Escopeta", "Schrotflinte", "Espingarda", "샷건", "ショットガン", "霰弹枪"},
+    // ITEM_ASSAULT_RIFLE
+    {"Assault rifle", "Автомат", "Fusil de asalto", "Sturmgewehr", "Fuzil de assalto", "돌격소총",
+     "アサルトライフル", "突击步枪"},
+    // ITEM_SUBMACHINE_GUN
+    {"Submachine gun", "Пистолет-пулемёт", "Subfusil", "Maschinenpistole", "Submetralhadora", "기관단총",
+     "サブマシンガン", "冲锋枪"},
+    // ITEM_HAND_GRENADES
+    {"Grenades", "Гранаты", "Granadas", "Handgranaten", "Granadas", "수류탄", "手榴弾", "手榴弹"},
+    // ITEM_GRENADE_LAUNCHER
+    {"Grenade launcher", "Гранатомёт", "Lanzagranadas", "Granatwerfer", "Lança-granadas", "유탄발사기",
+     "グレネードランチャー", "榴弹发射器"},
+    // ITEM_FLAMETHROWER
+    {"Flamethrower", "Огнемёт", "Lanzallamas", "Flammenwerfer", "Lança-chamas", "화염방사기", "火炎放射器",
+     "火焰喷射器"},
+    // ITEM_MINIGUN
+    {"Minigun", "Миниган", "Minigun", "Minigun", "Minigun", "미니건", "ミニガン", "加特林机枪"},
+    // ITEM_ROCKET_LAUNCHER
+    {"Rocket launcher", "Ракетомёт", "Lanzacohetes", "Raketenwerfer", "Lança-foguetes", "로켓 발사기",
+     "ロケットランチャー", "火箭筒"},
+    // ITEM_SMOKE_GRENADES
+    {"Smoke grenades", "Дымовые гранаты", "Granadas de humo", "Rauchgranaten", "Granadas de fumaça", "연막탄",
+     "スモークグレネード", "烟雾弹"},
+    // ITEM_FLASH_GRENADES
+    {"Flashbangs", "Светошумовые гранаты", "Granadas cegadoras", "Blendgranaten", "Granadas de luz", "섬광탄",
+     "フラッシュバン", "闪光弹"},
+    // ITEM_FIRST_AID_KIT
+    {"First aid kit", "Аптечка", "Botiquín", "Verbandskasten", "Kit médico", "구급상자", "救急キット", "急救包"},
+    // SKIN_GOLD_PISTOL
+    {"Gold pistol", "Золотой пистолет", "Pistola dorada", "Goldene Pistole", "Pistola dourada", "황금 권총",
+     "ゴールドハンドガン", "黄金手枪"},
+    // SKIN_CARBON_PISTOL
+    {"Carbon pistol", "Карбоновый пистолет", "Pistola de carbono", "Karbon-Pistole", "Pistola de carbono",
+     "카본 권총", "カーボンハンドガン", "碳纤维手枪"},
+    // SKIN_CAMO_SMG
+    {"Camo SMG", "Камуфляжный ПП", "Subfusil de camuflaje", "Tarn-MP", "Submetralhadora camuflada",
+     "위장 기관단총", "迷彩サブマシンガン", "迷彩冲锋枪"},
+    // SKIN_GOLD_SMG
+    {"Gold SMG", "Золотой ПП", "Subfusil dorado", "Goldene MP", "Submetralhadora dourada", "황금 기관단총",
+     "ゴールドサブマシンガン", "黄金冲锋枪"},
+    // SKIN_CAMO_SHOTGUN
+    {"Camo shotgun", "Камуфляжный дробовик", "Escopeta de camuflaje", "Tarn-Schrotflinte", "Espingarda camuflada",
+     "위장 샷건", "迷彩ショットガン", "迷彩霰弹枪"},
+    // SKIN_CARBON_SHOTGUN
+    {"Carbon shotgun", "Карбоновый дробовик", "Escopeta de carbono", "Karbon-Schrotflinte",
+     "Espingarda de carbono", "카본 샷건", "カーボンショットガン", "碳纤维霰弹枪"},
+    // SKIN_CAMO_RIFLE
+    {"Camo rifle", "Камуфляжный автомат", "Fusil de camuflaje", "Tarn-Sturmgewehr", "Fuzil camuflado",
+     "위장 소총", "迷彩ライフル", "迷彩步枪"},
+    // SKIN_GOLD_RIFLE
+    {"Gold rifle", "Золотой автомат", "Fusil dorado", "Goldenes Sturmgewehr", "Fuzil dourado", "황금 소총",
+     "ゴールドライフル", "黄金步枪"},
+    // SKIN_CARBON_RIFLE
+    {"Carbon rifle", "Карбоновый автомат", "Fusil de carbono", "Karbon-Sturmgewehr", "Fuzil de carbono",
+     "카본 소총", "カーボンライフル", "碳纤维步枪"},
+    // QUALITY_LOW
+    {"Low", "Низкое", "Baja", "Niedrig", "Baixa", "낮음", "低", "低"},
+    // QUALITY_MEDIUM
+    {"Medium", "Среднее", "Media", "Mittel", "Média", "보통", "中", "中"},
+    // QUALITY_HIGH
+    {"High", "Высокое", "Alta", "Hoch", "Alta", "높음", "高", "高"},
+    // QUALITY_ULTRA
+    {"Ultra", "Ультра", "Ultra", "Ultra", "Ultra", "최고", "最高", "极致"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");
@@ -370,6 +451,11 @@ std::optional<TextKey> MultiLanguages::FindKey(std::string_view name) {
   for (size_t i = 0; i < std::size(KeyNames); ++i)
     if (KeyNames[i] == name) return static_cast<TextKey>(i);
   return std::nullopt;
+}
+
+std::string MultiLanguages::TextOf(std::string_view keyName, std::string_view fallback) {
+  if (auto key = FindKey(keyName)) return Text(*key);
+  return std::string(fallback);
 }
 
 std::string_view MultiLanguages::KeyName(TextKey key) {

@@ -1,8 +1,12 @@
 #include "localization/SettingsManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "gameplay/PrefKeys.h"
+#include "localization/MultiLanguages.h"
 #include "localization/Translate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -43,13 +47,22 @@ void SettingsManager::OnStart() {
   } else {
     SetInt(PrefKeys::QualityLevel, quality->level());
   }
-  list->AddOptions(quality->names());
+  // The presets' names are the engine's; the list shows them in the player's language.
+  std::vector<std::string> labels;
+  for (const std::string& name : quality->names()) labels.push_back(QualityLabel(name));
+  list->AddOptions(labels);
   qualityLevel = std::clamp(GetInt(PrefKeys::QualityLevel), 0, count - 1);
   list->SetValueWithoutNotify(qualityLevel);
   list->onValueChanged.push_back([ref = platform::Ref<SettingsManager>(this)](int value) {
     if (SettingsManager* self = ref.Get()) self->OnQualityChanged(value);
   });
   list->RefreshShownValue();
+}
+
+std::string SettingsManager::QualityLabel(std::string_view presetName) {
+  std::string key = "QUALITY_";
+  for (char c : presetName) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return MultiLanguages::TextOf(key, presetName);
 }
 
 void SettingsManager::OnQualityChanged(int value) {

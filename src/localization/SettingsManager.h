@@ -4,6 +4,9 @@
 // stores the engine's current level on a first start) and selects it; picking
 // an entry switches the engine at once and stores the index.
 
+#include <string>
+#include <string_view>
+
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -29,6 +32,10 @@ class SettingsManager : public platform::Component {
 
   /// The value-change handler of the list.
   void OnQualityChanged(int value);
+
+  /// The list's label of a preset: the text "QUALITY_" + its name in capitals
+  /// ("QUALITY_LOW"), or the name itself when the table has no such text.
+  static std::string QualityLabel(std::string_view presetName);
 
   /// The engine's presets (those of the world's render system), or null.
   static platform::QualitySettings* Quality();

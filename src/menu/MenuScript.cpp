@@ -108,7 +108,7 @@ platform::Sequence MenuScript::HidePanel(Ref<GameObject> panel, bool alpha) {
 
 void MenuScript::StartGame() {
   if (GameObject* panel = mainMenu.Get()) StartHidePanel(*panel, true);
-  platform::Log::Info("播放广告");
+  platform::Log::Info("showing an advertisement");
   OpenAD::Instance().YSAD("OpenPlayScene", false);
   if (LoadingScene* loader = loadingScene.Get()) loader->StartSequence(loader->LoadScene("GameScene", false));
   else platform::Log::Warn("menu: no scene loader to start the game");

@@ -17,6 +17,7 @@ void SkinManager::Skin::Reflect(platform::Reflector<Skin>& r) {
   r.Field("damageMultiplicator", &Skin::damageMultiplicator)
       .Field("image", &Skin::image)
       .Field("name", &Skin::name)
+      .Field("nameKey", &Skin::nameKey)
       .Field("priceCollect", &Skin::priceCollect)
       .Field("collectDetails", &Skin::collectDetails)
       .Field("isCollected", &Skin::isCollected)

@@ -29,6 +29,7 @@ class SkinManager : public platform::Component {
     std::shared_ptr<platform::Material> material;
     std::string image;  // sprite name of the picture in the upgrade shop
     std::string name;
+    std::string nameKey;  // text key of the shown name; none: `name` shows
     int priceCollect = 1;  // details that complete it
     int collectDetails = 0;
     bool isCollected = false;

@@ -129,14 +129,14 @@ void GUISkinsShop::Reflect(platform::Reflector<GUISkinsShop>& r) {
 // --- one row -----------------------------------------------------------------------------
 
 std::string GUISkinsCollector::PriceLine(int collected, int price) {
-  return std::to_string(collected) + " / " + std::to_string(price) + " 碎片";
+  return std::to_string(collected) + " / " + std::to_string(price) + " " + MultiLanguages::SKIN_PARTS();
 }
 
 std::string GUISkinsCollector::DamageLine(float damageMultiplicator) {
   const float bonus = damageMultiplicator * 100 - 100;
   char number[32];
   std::snprintf(number, sizeof number, "%.7g", static_cast<double>(bonus));
-  return std::string("+") + number + "% 伤害";
+  return std::string("+") + number + "% " + MultiLanguages::SKIN_DAMAGE();
 }
 
 void GUISkinsCollector::OnStart() {
@@ -146,7 +146,7 @@ void GUISkinsCollector::OnStart() {
   const SkinManager::Skin* skin = skinManager ? skinManager->FindSkin(weaponIndex, skinIndex) : nullptr;
   if (!skin) return;
   if (iconImage) iconImage->sprite = skin->image;
-  if (nameText) nameText->text = skin->name;
+  if (nameText) nameText->text = MultiLanguages::TextOf(skin->nameKey, skin->name);
   if (priceText) priceText->text = PriceLine(skin->collectDetails, skin->priceCollect);
   if (damageText) damageText->text = DamageLine(skin->damageMultiplicator);
   if (useButton) {
@@ -162,7 +162,7 @@ void GUISkinsCollector::OnStart() {
 void GUISkinsCollector::OnLateUpdate() {
   const bool collected = skinManager && skinManager->CheckSkinCollected(weaponIndex, skinIndex);
   if (useButton) useButton->interactable = collected;
-  if (buttonText) buttonText->text = collected ? "使用" : "收集中...";
+  if (buttonText) buttonText->text = collected ? MultiLanguages::SKIN_USE() : MultiLanguages::SKIN_COLLECTING();
 }
 
 void GUISkinsCollector::Reflect(platform::Reflector<GUISkinsCollector>& r) {

@@ -82,9 +82,9 @@ class GUISkinsCollector : public platform::Component {
   void OnStart() override;
   void OnLateUpdate() override;
 
-  /// "3 / 10 碎片".
+  /// "3 / 10 parts", in the current language.
   static std::string PriceLine(int collected, int price);
-  /// "+50% 伤害": the bonus in the shortest general form.
+  /// "+50% damage": the bonus in the shortest general form, in the current language.
   static std::string DamageLine(float damageMultiplicator);
 
   static void Reflect(platform::Reflector<GUISkinsCollector>& r);

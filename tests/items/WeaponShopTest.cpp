@@ -10,6 +10,7 @@
 #include "items/ItemData.h"
 #include "items/ItemManager.h"
 #include "items/PlayerInventory.h"
+#include "localization/MultiLanguages.h"
 #include "platform/TestSupport.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -131,7 +132,7 @@ TEST_F(WeaponShopTest, PriceTextMoneyGuardAndPurchase) {
   EXPECT_TRUE(Entry(13)->isBuying);
   EXPECT_EQ(inventory_->ShortcutItemID(6), 13);
   EXPECT_EQ(PrefStore::Current().GetInt("BuyAK47inShop"), 1);
-  EXPECT_EQ(Label(row, false), GUIItemCollector::OwnedText);
+  EXPECT_EQ(Label(row, false), game::MultiLanguages::SHOP_OWNED());
 }
 
 TEST_F(WeaponShopTest, UnitButtonForFullAmmoMeleeAndKits) {
@@ -143,7 +144,7 @@ TEST_F(WeaponShopTest, UnitButtonForFullAmmoMeleeAndKits) {
   arms->currentAmmoInPack = 90;
   arms->maxAmmoInPack = 120;
   world_.RunFrame(Frame);
-  EXPECT_EQ(Label(rifle, true), GUIItemCollector::FullText);
+  EXPECT_EQ(Label(rifle, true), game::MultiLanguages::SHOP_FULL());
   EXPECT_FALSE(Live(rifle, true));
   arms->currentAmmoInPack = 60;
   world_.RunFrame(Frame);
@@ -158,7 +159,7 @@ TEST_F(WeaponShopTest, UnitButtonForFullAmmoMeleeAndKits) {
   EXPECT_EQ(knife._ammo->text, "");
   EXPECT_EQ(knife._name->transform().localPosition().y, 0);
   EXPECT_EQ(knife._name->transform().localPosition().x, 4);
-  EXPECT_EQ(Label(knife, true), GUIItemCollector::FullText);
+  EXPECT_EQ(Label(knife, true), game::MultiLanguages::SHOP_FULL());
   EXPECT_FALSE(Live(knife, true));
 
   game_->playerMoney = 1000;
@@ -172,7 +173,7 @@ TEST_F(WeaponShopTest, UnitButtonForFullAmmoMeleeAndKits) {
   EXPECT_EQ(Entry(31)->count, 4);
   EXPECT_EQ(PrefStore::Current().GetInt("MedicBagCount"), 4);
   EXPECT_EQ(game_->playerMoney, 950);
-  EXPECT_EQ(Label(kit, true), GUIItemCollector::FullText);
+  EXPECT_EQ(Label(kit, true), game::MultiLanguages::SHOP_FULL());
   EXPECT_FALSE(Live(kit, true));
 }
 

@@ -91,6 +91,13 @@ class Device {
   ListenerList<bool>::Id AddVisibilityListener(std::function<void(bool)> listener);
   void RemoveVisibilityListener(ListenerList<bool>::Id id);
 
+  // App store --------------------------------------------------------------
+  /// The game's page in the device's app store (where a rating goes); empty
+  /// where there is no store: the desktop and the web build.
+  const std::string& AppStorePage() const { return appStorePage_; }
+  bool HasAppStore() const { return !appStorePage_.empty(); }
+  void SetAppStorePage(std::string address) { appStorePage_ = std::move(address); }
+
   // Quit -------------------------------------------------------------------
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -117,6 +124,7 @@ class Device {
   bool visible_ = true;
   ListenerList<bool> visibilityListeners_;
   bool quitRequested_ = false;
+  std::string appStorePage_;
 };
 
 std::string_view ToString(Reachability reachability);

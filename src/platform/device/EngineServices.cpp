@@ -18,6 +18,7 @@ void InstallEngineServices(World& world, const ServiceSettings& settings) {
 void InstallEngineServices(World& world, const ServiceSettings& settings, Device& device, PrefStore& store,
                            HostBridge& bridge) {
   device.SetNetworkSetting(settings.network);
+  bridge.SetHost(settings.host == "standin" ? HostBridge::Host::StandIn : HostBridge::Host::None);
   Analytics::SetDirectory(settings.dataDirectory);
   world.AddSystem(std::make_unique<FocusRouter>(world, device, store));
   world.AddSystem(std::make_unique<HostBridgeSystem>(world, bridge));

@@ -17,6 +17,7 @@ class HostBridge;
 struct ServiceSettings {
   std::filesystem::path dataDirectory;  // empty: analytics reach the debug log only
   std::string network = "auto";         // the `network` setting
+  std::string host = "none";            // the `host` setting: "none" or "standin"
 };
 
 /// The process-wide device, store and bridge unless others are given; they

@@ -6,6 +6,8 @@
 //   get HostApplication.calls            [HomePage: 1, OpenPaus: 2]
 //   get HostApplication.calls.OpenPaus   2   (0 for a method never called)
 //   call HostApplication.DeliverReward WatchVideoADDMoney
+//   call HostApplication.InstallStandIn       the stand-in host (its videos reward after 3 s)
+//   get HostApplication.present               a host answers the calls
 
 #include <string_view>
 
@@ -34,6 +36,10 @@ class HostApplication : public Component {
   int OutstandingRewards(std::string_view method) const { return Bridge().OutstandingRewards(method); }
   bool VideoShowing() const { return Bridge().VideoShowing(); }
   int RewardsDelivered() const { return Bridge().RewardsDelivered(); }
+  bool Present() const { return Bridge().HasHost(); }
+  void InstallStandIn() { Bridge().SetHost(HostBridge::Host::StandIn); }
+  void InstallReporting() { Bridge().SetHost(HostBridge::Host::Reporting); }
+  void RemoveHost() { Bridge().SetHost(HostBridge::Host::None); }
 
   static void Reflect(Reflector<HostApplication>& r);
 };

@@ -26,6 +26,15 @@ void HostBridge::Record(const std::string& method, const char* kind) {
   Log::Info("host ", kind, ": ", method, " (", count, ")");
 }
 
+void HostBridge::SetHost(Host host) {
+  host_ = host;
+  if (host == Host::None) {
+    outstanding_.clear();
+    videos_.clear();
+  }
+  if (host != Host::StandIn) videos_.clear();
+}
+
 void HostBridge::Call(std::string_view method) noexcept {
   try {
     Record(Clean(method), "call");
@@ -38,8 +47,12 @@ void HostBridge::RequestRewardedVideo(std::string_view method) noexcept {
   try {
     const std::string name = Clean(method);
     Record(name, "rewarded video");
+    if (host_ == Host::None) {
+      Log::Info("host: no host application to play ", name);
+      return;
+    }
     ++outstanding_[name];
-    videos_.push_back({name, Time::SecondsToTicks(RewardedVideoSeconds)});
+    if (host_ == Host::StandIn) videos_.push_back({name, Time::SecondsToTicks(RewardedVideoSeconds)});
   } catch (...) {
   }
 }

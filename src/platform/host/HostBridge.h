@@ -2,9 +2,15 @@
 // The bridge to the publisher's host application, the layer around the game
 // that shows advertisements. The game calls host methods by name, with no
 // arguments, and the host calls back into the game only to reward a watched
-// video. On the desktop there is no host: each call is logged and counted,
-// and a rewarded video "plays" for RewardedVideoSeconds of real time, then
-// rewards through the same route a real host would use (DeliverReward).
+// video. Every call is logged and counted.
+//
+// The desktop and the web build have no host: a rewarded-video request is
+// refused (nothing outstanding, so no reward can follow) and the interface
+// hides what needs one. A host is installed by the platform layer around the
+// game, by a test, or for tests and the console as the stand-in (the `host`
+// setting, `call HostApplication.InstallStandIn`), whose videos "play" for
+// RewardedVideoSeconds of real time and then reward through the same route a
+// real host uses (DeliverReward).
 //
 // Calls never fail toward the caller. A reward reaches the game's receiver
 // only against an outstanding rewarded-video request of the same name, and
@@ -31,12 +37,24 @@ class HostBridge {
 
   using ReceiverId = std::uint32_t;  // 0 is never handed out
 
+  /// Who answers the calls. None: no host (the desktop, the web build).
+  /// Reporting: a host that plays videos and reports each watched one through
+  /// DeliverReward (a phone's host application, a test's). StandIn: the
+  /// desktop's stand-in, whose every video rewards after RewardedVideoSeconds.
+  enum class Host : std::uint8_t { None, Reporting, StandIn };
+
   static HostBridge& Instance();
+
+  /// Installs a host; None removes it, with its outstanding requests and videos.
+  void SetHost(Host host);
+  Host host() const { return host_; }
+  bool HasHost() const { return host_ != Host::None; }
 
   /// Calls the host method `method` with no arguments (a placement request).
   void Call(std::string_view method) noexcept;
   /// The same call for a rewarded video, which then stays outstanding until
-  /// its reward is delivered. On the desktop the video ends by itself.
+  /// its reward is delivered; the stand-in's video ends by itself. Without a
+  /// host the request is logged and refused: nothing becomes outstanding.
   void RequestRewardedVideo(std::string_view method) noexcept;
 
   /// The game's receiver of rewards for `method`; a later one replaces it.
@@ -79,6 +97,7 @@ class HostBridge {
   std::map<std::string, Receiver, std::less<>> receivers_;
   std::vector<Video> videos_;
   ReceiverId lastReceiverId_ = 0;
+  Host host_ = Host::None;
   int rewardsDelivered_ = 0;
 };
 

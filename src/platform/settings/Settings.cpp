@@ -198,6 +198,12 @@ void Settings::DeclareGameSettings(Settings& settings) {
                     .defaultValue = "auto",
                     .description = "Internet reachability: auto probes the device; lan, mobile or none override it.",
                     .allowed = {"auto", "lan", "mobile", "none"}});
+  settings.Declare({.name = "host",
+                    .defaultValue = "none",
+                    .description = "The advertising host: none (the desktop and web builds: no rewarded videos, "
+                                   "the shop's money offers hidden) or standin (for tests and the console: every "
+                                   "rewarded video rewards after 3 s).",
+                    .allowed = {"none", "standin"}});
   settings.Declare({.name = std::string(DataDirName),
                     .defaultValue = "",
                     .description = "Where the store and the game's files live (also --data-dir); empty: "
