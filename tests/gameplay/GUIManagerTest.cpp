@@ -17,6 +17,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
 #include "platform/kit/KeyMap.h"
@@ -316,6 +317,22 @@ TEST_F(GUIManagerTest, RatingStarsLightUpToTheRateWithinTheStarsThatExist) {
   }
 }
 
+TEST_F(GUIManagerTest, TheMenuAsksForARatingOnlyWhereThereIsAnAppStore) {
+  platform::Device& device = platform::Device::Instance();
+  ASSERT_FALSE(device.HasAppStore()) << "the desktop has none";
+  ASSERT_EQ(Click("PauseButton"), "");
+  EXPECT_TRUE(Active("GameMenu"));
+  EXPECT_FALSE(Named("RateWindow").activeInHierarchy());
+  ASSERT_EQ(Click("ResumeButton"), "");
+  Frames(60);
+
+  device.SetAppStorePage("https://store.example/skorrin");
+  ASSERT_EQ(Click("PauseButton"), "");
+  EXPECT_TRUE(Named("RateWindow").activeInHierarchy());
+  EXPECT_TRUE(Named("RateYesText").activeInHierarchy());
+  device.SetAppStorePage("");
+}
+
 TEST_F(GUIManagerTest, LinksOtherThanWebAddressesOpenNothing) {
   for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "", "-https://example.org"})
     EXPECT_FALSE(gui_->OpenLink(link)) << link;
@@ -346,6 +363,7 @@ TEST_F(GUIManagerTest, RestartAsksForThePlayPlacementAndClearsTheStoredLevel) {
 
 TEST(OpenADTest, RequestsGoToTheHostAndARewardArrivesOnlyByTheHostsRoute) {
   HostBridge bridge;
+  bridge.SetHost(HostBridge::Host::StandIn);
   game::OpenAD& ads = game::OpenAD::Instance();
   ads.SetBridge(&bridge);
   int received = 0, passedOn = 0;

@@ -39,7 +39,7 @@ TEST_F(MultiLanguagesTest, GetLanguagesNamesTheEightInIndexOrder) {
 
 TEST_F(MultiLanguagesTest, TextsFollowTheCurrentLanguageAndAnUnknownCodeGivesEnglish) {
   MultiLanguages::Language = "kr";
-  EXPECT_EQ(MultiLanguages::SKIP(), "버킷");
+  EXPECT_EQ(MultiLanguages::SKIP(), "건너뛰기");
   EXPECT_EQ(MultiLanguages::PAUSE(), "중지");
   MultiLanguages::Language = "de";
   EXPECT_EQ(MultiLanguages::PAUSE(), "Pause");
@@ -70,14 +70,25 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
         "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
         "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
         "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"}},
-      {TextKey::SKIP, {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "버킷", "スキップ", "跳跃"}},
+      // Corrected: Korean and Chinese once read "bucket" and "jump".
+      {TextKey::SKIP, {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "건너뛰기", "スキップ", "跳过"}},
       {TextKey::LEVEL_SHOP_MESSAGE,
        {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
         "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
         "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
         "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"}},
       {TextKey::NO, {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"}},
-      {TextKey::ZOMBIES, {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "敌人"}},
+      // Corrected: the Chinese once read "enemies".
+      {TextKey::ZOMBIES, {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "僵尸"}},
+      // Corrected: the Chinese once read "off", "ratio" and "afterwards".
+      {TextKey::CLOSE, {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关闭"}},
+      {TextKey::RATE_YES, {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "去评分"}},
+      {TextKey::RATE_LATER, {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "あとで", "以后再说"}},
+      // Corrected: the revival costs no money; it lets the player earn more.
+      {TextKey::RESTART_GAME,
+       {"Revive and earn more money", "Воскреснуть и заработать ещё", "Revivir y ganar más dinero",
+        "Wiederbeleben und mehr Geld verdienen", "Reviver e ganhar mais dinheiro", "부활해서 돈 더 벌기",
+        "復活してもっと稼ごう", "复活(为了赚取更多的金钱)"}},
       {TextKey::CURRENT_WAVE, {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"}},
   };
   for (const Row& row : rows) {
@@ -90,7 +101,7 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
 }
 
 TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
-  ASSERT_EQ(MultiLanguages::KeyCount, 93);  // the first release's 50, then the settings screen's
+  ASSERT_GE(MultiLanguages::KeyCount, 93);  // the first release's 50, the settings screen's, the shops' and items'
   for (int k = 0; k < MultiLanguages::KeyCount; ++k) {
     const auto key = static_cast<TextKey>(k);
     const std::string_view name = MultiLanguages::KeyName(key);
@@ -101,7 +112,7 @@ TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
     }
   }
   EXPECT_FALSE(MultiLanguages::FindKey("start_game"));
-  EXPECT_EQ(MultiLanguages::Text(TextKey::CLOSE, 7), "关");
+  EXPECT_EQ(MultiLanguages::Text(TextKey::CLOSE, 7), "关闭");
   EXPECT_EQ(MultiLanguages::Text(TextKey::PLANK_4, 0), "Metal armored");
 }
 

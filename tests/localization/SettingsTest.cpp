@@ -23,10 +23,15 @@ TEST(SettingsManagerTest, FirstStartStoresTheEnginesLevelAndListsEveryPreset) {
   platform::QualitySettings& quality = *game::SettingsManager::Quality();
   EXPECT_EQ(Prefs::GetInt(QualityLevel, -1), quality.level());
   platform::Dropdown& list = QualityList(menu.world());
-  EXPECT_EQ(list.options, quality.names());
+  // The presets' labels are texts of the table, in the menu's language (Chinese on a first start).
+  std::vector<std::string> labels;
+  for (const std::string& name : quality.names()) labels.push_back(game::SettingsManager::QualityLabel(name));
+  EXPECT_EQ(labels, (std::vector<std::string>{"低", "中", "高", "极致"}));
+  EXPECT_EQ(list.options, labels);
   EXPECT_EQ(list.value(), quality.level());
   ASSERT_TRUE(list.captionText);
-  EXPECT_EQ(list.captionText->text, quality.names()[static_cast<size_t>(quality.level())]);
+  EXPECT_EQ(list.captionText->text, labels[static_cast<size_t>(quality.level())]);
+  EXPECT_EQ(game::SettingsManager::QualityLabel("Custom"), "Custom") << "a preset without a text keeps its name";
 }
 
 TEST(SettingsManagerTest, PickingAnEntryAppliesAndStoresItAndTheNextStartRestoresIt) {

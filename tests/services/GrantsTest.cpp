@@ -56,9 +56,11 @@ TEST_F(GrantsTest, AWatchedVideoAdds2000OnceAndRebuildsTheShopList) {
   ShopListProbe& shop = menu_.world().CreateObject("ShopList").AddComponent<ShopListProbe>();
   grant.gUIShopItemLoader = &shop;
   manager->playerMoney = 150;
+  menu_.bridge().SetHost(platform::HostBridge::Host::Reporting);  // a host that reports what it played
 
   EXPECT_FALSE(menu_.bridge().DeliverReward(game::Test::RewardPlacement)) << "no request, no reward";
   grant.AddMoney();
+  EXPECT_EQ(manager->playerMoney, 150) << "the click itself grants nothing";
   EXPECT_EQ(menu_.bridge().OutstandingRewards(game::Test::RewardPlacement), 1);
   EXPECT_TRUE(menu_.bridge().DeliverReward(game::Test::RewardPlacement));
   EXPECT_FALSE(menu_.bridge().DeliverReward(game::Test::RewardPlacement));
@@ -72,8 +74,9 @@ TEST_F(GrantsTest, ARewardInTheMenuGoesToTheStoredMoney) {
   ASSERT_FALSE(game::GameplayManager::instantiate);
   game::Test& grant = MakeGrant();
   Prefs::SetInt(PlayerMoney, 300);
+  // The stand-in host's video ends by itself after its real seconds.
+  menu_.bridge().SetHost(platform::HostBridge::Host::StandIn);
   grant.AddMoney();
-  // The desktop's stand-in video ends by itself after its real seconds.
   menu_.world().AddSystem(std::make_unique<platform::HostBridgeSystem>(menu_.world(), menu_.bridge()));
   menu_.Frames(static_cast<int>(platform::HostBridge::RewardedVideoSeconds * 60) + 2);
   EXPECT_EQ(Prefs::GetInt(PlayerMoney), 2300);

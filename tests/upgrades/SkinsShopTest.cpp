@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
+#include "localization/MultiLanguages.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ namespace Prefs = platform::Prefs;
 
 constexpr double Frame = 1.0 / 60.0;
 
-TEST(SkinsShopTexts, DetailsAndBonusReadAsShown) {
+TEST(SkinsShopTexts, DetailsAndBonusReadAsShownInTheCurrentLanguage) {
+  const std::string saved = game::MultiLanguages::Language;
+  game::MultiLanguages::Language = "cn";
   EXPECT_EQ(GUISkinsCollector::PriceLine(3, 10), "3 / 10 碎片");
   struct Case {
     float factor;
@@ -32,6 +35,13 @@ TEST(SkinsShopTexts, DetailsAndBonusReadAsShown) {
   for (const Case c : {Case{1.5f, "+50% 伤害"}, Case{1.0f, "+0% 伤害"}, Case{2.25f, "+125% 伤害"},
                        Case{1.35f, "+35% 伤害"}})
     EXPECT_EQ(GUISkinsCollector::DamageLine(c.factor), c.text) << c.factor;
+  game::MultiLanguages::Language = "en";
+  EXPECT_EQ(GUISkinsCollector::PriceLine(3, 10), "3 / 10 parts");
+  EXPECT_EQ(GUISkinsCollector::DamageLine(1.5f), "+50% damage");
+  game::MultiLanguages::Language = "ru";
+  EXPECT_EQ(GUISkinsCollector::PriceLine(3, 10), "3 / 10 дет.");
+  EXPECT_EQ(GUISkinsCollector::DamageLine(2.25f), "+125% урона");
+  game::MultiLanguages::Language = saved;
 }
 
 class SkinsShopTest : public ::testing::Test {
@@ -136,13 +146,13 @@ TEST_F(SkinsShopTest, RowShowsProgressAndUsesOnlyCompleteUpgrades) {
   builder_->UpdateGUISkins();
   world_.RunFrame(Frame);
   GUISkinsCollector& row = *Rows().at(0);
-  EXPECT_EQ(row.priceText->text, "3 / 10 碎片");
-  EXPECT_EQ(row.damageText->text, "+50% 伤害");
-  EXPECT_EQ(row.buttonText->text, "收集中...");
+  EXPECT_EQ(row.priceText->text, "3 / 10 " + game::MultiLanguages::SKIN_PARTS());
+  EXPECT_EQ(row.damageText->text, "+50% " + game::MultiLanguages::SKIN_DAMAGE());
+  EXPECT_EQ(row.buttonText->text, game::MultiLanguages::SKIN_COLLECTING());
   EXPECT_FALSE(row.useButton->interactable);
   manager_->AddCollectDetailByItemID(0, 0, 7);
   world_.RunFrame(Frame);
-  EXPECT_EQ(row.buttonText->text, "使用");
+  EXPECT_EQ(row.buttonText->text, game::MultiLanguages::SKIN_USE());
   EXPECT_TRUE(row.useButton->interactable);
   row.useButton->Click();
   EXPECT_TRUE(manager_->weaponSkins[0].skins[0].isUsed);

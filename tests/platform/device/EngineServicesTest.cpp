@@ -22,7 +22,12 @@ TEST(EngineServicesTest, InstallConnectsFocusHostVideosAnalyticsAndTheNetworkSet
   ASSERT_TRUE(store.Open(dir / "prefs.db"));
   HostBridge bridge;
   World world;  // last: its systems hold the services above
+  bridge.SetHost(HostBridge::Host::Reporting);
   InstallEngineServices(world, {.dataDirectory = dir.Path(), .network = "lan"}, device, store, bridge);
+  EXPECT_FALSE(bridge.HasHost()) << "the desktop has no host unless the setting installs the stand-in";
+  InstallEngineServices(world, {.dataDirectory = dir.Path(), .network = "lan", .host = "standin"}, device, store,
+                        bridge);
+  EXPECT_EQ(bridge.host(), HostBridge::Host::StandIn);
 
   EXPECT_EQ(device.InternetReachability(), Reachability::LocalAreaNetwork);
 

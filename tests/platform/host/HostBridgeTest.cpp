@@ -24,6 +24,7 @@ struct HostBridgeTest : ::testing::Test {
 
   void SetUp() override {
     world.AddSystem(std::make_unique<HostBridgeSystem>(world, bridge));
+    bridge.SetHost(HostBridge::Host::StandIn);
     bridge.SetRewardReceiver("WatchVideoADDMoney", [this] { ++rewards; });
   }
   void Frames(int count) {
@@ -90,6 +91,31 @@ TEST_F(HostBridgeTest, RewardComesOncePerRequestAfterTheVideoAndNeverWithoutOne)
   EXPECT_FALSE(bridge.DeliverReward("OpenPaus")) << "not a video";
   Frames(600);
   EXPECT_EQ(rewards, 2);
+}
+
+TEST_F(HostBridgeTest, WithoutAHostAVideoIsRefusedAndNoReportCanReward) {
+  bridge.SetHost(HostBridge::Host::StandIn);
+  bridge.RequestRewardedVideo("WatchVideoADDMoney");
+  bridge.SetHost(HostBridge::Host::None);  // the host goes with what it had outstanding
+  EXPECT_FALSE(bridge.HasHost());
+  EXPECT_FALSE(bridge.VideoShowing());
+  bridge.RequestRewardedVideo("WatchVideoADDMoney");
+  EXPECT_EQ(bridge.CallCount("WatchVideoADDMoney"), 2) << "still logged and counted";
+  EXPECT_EQ(bridge.OutstandingRewards("WatchVideoADDMoney"), 0);
+  Frames(600);
+  EXPECT_FALSE(bridge.DeliverReward("WatchVideoADDMoney"));
+  EXPECT_EQ(rewards, 0);
+}
+
+TEST_F(HostBridgeTest, AReportingHostRewardsOnlyWhatItReports) {
+  bridge.SetHost(HostBridge::Host::Reporting);
+  bridge.RequestRewardedVideo("WatchVideoADDMoney");
+  EXPECT_FALSE(bridge.VideoShowing()) << "the host plays its own videos";
+  Frames(600);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_TRUE(bridge.DeliverReward("WatchVideoADDMoney"));
+  EXPECT_FALSE(bridge.DeliverReward("WatchVideoADDMoney"));
+  EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(HostBridgeTest, HostReportingEarlySettlesTheRequestOnce) {

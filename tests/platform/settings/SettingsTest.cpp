@@ -172,10 +172,10 @@ TEST(Settings, HelpTextListsEverySetting) {
   settings.Declare("test_extra", "7", "A setting declared by a test.");
   const std::string help = settings.HelpText();
   for (const char* line : {"content_server", "network", "default \"auto\", one of auto|lan|mobile|none", "data_dir",
-                           "log_level", "quality", "test_extra", "default \"7\". A setting declared by a test."})
+                           "host", "default \"none\", one of none|standin", "log_level", "quality", "test_extra", "default \"7\". A setting declared by a test."})
     EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
   EXPECT_LT(help.find("content_server"), help.find("network")) << "declaration order";
-  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 7) << "a heading and one line per setting";
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 8) << "a heading and one line per setting";
 }
 
 TEST(Settings, DataDirectoryComesFromFlagThenSetThenEnvironmentThenXdg) {
