@@ -1,5 +1,7 @@
 #include "content/Barricades.h"
 
+#include "content/HudLabel.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -287,10 +289,12 @@ void BuildBarricades(World& world, const House& house, const GameInterface& hud)
   game::GUIPlanksCollector& collector = row.AddComponent<game::GUIPlanksCollector>();
   GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {112, 56});
   Image& iconImage = icon.AddComponent<Image>();
-  Text& name = Line(world, row, "Name", {0, 0.5f}, {140, 18}, {400, 56}, 40, Color::White(), TextAnchor::MiddleLeft);
+  Text& name = Line(world, row, "Name", {0, 0.5f}, {140, 18}, {400, 56}, 34, Color::White(), TextAnchor::MiddleLeft);
+  name.wrap = false;
   Text& price = Line(world, row, "Price", {0, 0.5f}, {140, -30}, {300, 48}, 36, Amber, TextAnchor::MiddleLeft);
   Button& buy = RowButton(world, row, "BuyButton", {-20, 0}, "$");
-  Button& use = RowButton(world, row, "UseButton", {-20, 0}, "OK");
+  Button& use = RowButton(world, row, "UseButton", {-20, 0}, "");
+  use.transform().Find("Label")->gameObject().AddComponent<HudLabel>().key = "PLANK_SELECT";
   collector.iconImage = iconImage;
   collector.nameText = name;
   collector.priceText = price;

@@ -406,7 +406,7 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Stretched(world, overlays, "ZombieMarkers").AddComponent<game::ZombieMarkers>();
   // The markers toward the zombies that hit the player, around the screen's centre.
   Stretched(world, overlays, "DamageIndicator").AddComponent<DamageIndicator>();
-  hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 80}, 42,
+  hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 110}, 42,
                        TextAnchor::UpperCenter, Amber);
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);
   hud.money->text = "0";

@@ -25,4 +25,21 @@ class HudLabel : public platform::Component {
   int written_ = -1;  // the language version last written
 };
 
+/// Lowers the font size of the Text on the same object, in steps of 2 down
+/// to `minSize`, until its text fits the box as the font lays it out; each new
+/// text starts again from the size the widget was built with.
+class FitText : public platform::Component {
+  SKORRIN_COMPONENT(FitText)
+ public:
+  float minSize = 20;
+
+  void OnLateUpdate() override { Fit(); }
+  void Fit();
+  static void Reflect(platform::Reflector<FitText>& r);
+
+ private:
+  float maxSize_ = 0;
+  std::string fitted_;
+};
+
 }  // namespace content

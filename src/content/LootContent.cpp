@@ -175,9 +175,10 @@ Text& Line(World& world, GameObject& parent, const std::string& name, Vector2 an
   return text;
 }
 
-// One row: picture, name, details out of the price, damage bonus, Use button.
+// One row: picture, name (up to two lines), details out of the price over
+// the damage bonus, and the Use button.
 GameObject& RowTemplate(World& world) {
-  constexpr float width = 806.5f, height = 88;
+  constexpr float width = 806.5f, height = 96;
   GameObject& row = world.CreateTemplate("SkinRow");
   UiRect& rect = row.AddComponent<UiRect>();
   rect.anchorMin = rect.anchorMax = {0, 1};
@@ -187,14 +188,14 @@ GameObject& RowTemplate(World& world) {
   game::GUISkinsCollector& collector = row.AddComponent<game::GUISkinsCollector>();
   GameObject& icon = Rect(world, row, "Icon", {0, 0.5f}, {0, 0.5f}, {12, 0}, {68, 68});
   collector.iconImage = Ref<Image>(&Fill(icon, White));
-  collector.nameText = Ref<Text>(&Line(world, row, "Name", {0, 0.5f}, {96, 0}, {250, 70}, 32, White));
-  collector.priceText = Ref<Text>(&Line(world, row, "Price", {0, 0.5f}, {350, 0}, {150, 70}, 30, Amber));
-  collector.damageText = Ref<Text>(&Line(world, row, "Damage", {0, 0.5f}, {495, 0}, {150, 70}, 28, White));
-  for (Text* line : {collector.nameText.Get(), collector.priceText.Get(), collector.damageText.Get()}) line->wrap = false;
-  GameObject& use = Rect(world, row, "UseButton", {1, 0.5f}, {1, 0.5f}, {-12, 0}, {150, 66});
+  collector.nameText = Ref<Text>(&Line(world, row, "Name", {0, 0.5f}, {96, 0}, {270, 84}, 26, White));
+  collector.priceText = Ref<Text>(&Line(world, row, "Price", {0, 0.5f}, {380, 18}, {190, 36}, 26, Amber));
+  collector.damageText = Ref<Text>(&Line(world, row, "Damage", {0, 0.5f}, {380, -18}, {190, 36}, 24, White));
+  for (Text* line : {collector.priceText.Get(), collector.damageText.Get()}) line->wrap = false;
+  GameObject& use = Rect(world, row, "UseButton", {1, 0.5f}, {1, 0.5f}, {-12, 0}, {200, 70});
   Fill(use, Color{0.3f, 0.27f, 0.2f, 1}, true);
   collector.useButton = Ref<Button>(&use.AddComponent<Button>());
-  collector.buttonText = Ref<Text>(&Line(world, use, "Label", {0.5f, 0.5f}, {0, 0}, {146, 60}, 28, Amber,
+  collector.buttonText = Ref<Text>(&Line(world, use, "Label", {0.5f, 0.5f}, {0, 0}, {190, 62}, 26, Amber,
                                          TextAnchor::MiddleCenter));
   return row;
 }
@@ -208,7 +209,11 @@ game::SkinsShop& BuildSkinsShop(World& world, const GameInterface& hud) {
   GameObject& window = Rect(world, panel, "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, windowSize);
   Fill(window, Charcoal, true);
   Fill(Rect(world, window, "Rim", {0.5f, 1}, {0.5f, 1}, {0, 0}, {windowSize.x, 8}), Amber);
-  Line(world, window, "SkinsShopText", {0.5f, 1}, {0, -55}, {800, 80}, 52, Amber, TextAnchor::MiddleCenter);
+  // The title shrinks to fit: the Chinese one explains where the parts hide.
+  Line(world, window, "SkinsShopText", {0.5f, 1}, {0, -14}, {940, 84}, 52, Amber, TextAnchor::MiddleCenter)
+      .gameObject()
+      .AddComponent<FitText>()
+      .minSize = 22;
   // The rows go into "SkinsList", the content of a scrolling view.
   GameObject& view = Rect(world, window, "SkinsView", {0.5f, 1}, {0, 1}, {-403.25f, -100}, {806.5f, 800});
   ScrollList& scroll = view.AddComponent<ScrollList>();

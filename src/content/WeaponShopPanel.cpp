@@ -59,18 +59,24 @@ UiRect& RowTemplate(World& world, const std::string& name, bool weapon, bool inv
   game::GUIItemCollector& collector = row.AddComponent<game::GUIItemCollector>();
   Image& icon = Rect(world, row, "Icon", {0, 0.5f}, {10, 0}, {100, 100}).AddComponent<Image>();
   collector._icon = icon;
-  // One line for the name: the longest item names fit beside the buy button.
-  Text& itemName = Line(world, row, "Name", {0, 0.5f}, {114, 28}, {164, 44}, 19, Color::White(), TextAnchor::MiddleLeft);
-  itemName.wrap = false;
+  // The name over the ammunition line, in up to two lines beside the buy
+  // button; the Use button sits under them, left of the one-unit button.
+  Text& itemName = Line(world, row, "Name", {0, 0.5f}, {114, 34}, {164, 48}, 18, Color::White(), TextAnchor::MiddleLeft);
   collector._name = itemName;
   if (!weapon) collector._count = Line(world, row, "Count", {0, 0}, {80, 4}, {40, 34}, 26, Amber);
   if (weapon)
-    collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {116, -22}, {150, 40}, 22, Amber, TextAnchor::MiddleLeft);
-  collector._price = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {112, 52}, "$", "BuyPrice");
+    collector._ammo = Line(world, row, "Ammo", {0, 0.5f}, {116, -2}, {150, 28}, 22, Amber, TextAnchor::MiddleLeft);
+  GameObject& buy = LabelledButton(world, row, "BuyButton", {1, 1}, {-8, -6}, {112, 52}, "$", "BuyPrice");
+  buy.GetComponentInChildren<Text>(true)->fontSize = 22;  // "Owned" in every language fits
+  collector._price = buy;
   if (!inventory) return rect;
-  collector._oneUnit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {112, 52}, "$", "UnitPrice");
-  GameObject& use = LabelledButton(world, row, "UseButton", {1, 0.5f}, {-126, -30}, {70, 40}, "");
-  use.transform().Find("Label")->gameObject().AddComponent<HudLabel>().key = "SHOP_EQUIP";
+  GameObject& unit = LabelledButton(world, row, "UnitButton", {1, 0}, {-8, 6}, {112, 52}, "$", "UnitPrice");
+  unit.GetComponentInChildren<Text>(true)->fontSize = 22;
+  collector._oneUnit = unit;
+  GameObject& use = LabelledButton(world, row, "UseButton", {1, 0}, {-126, 6}, {100, 40}, "");
+  GameObject& useLabel = use.transform().Find("Label")->gameObject();
+  useLabel.AddComponent<HudLabel>().key = "SHOP_EQUIP";
+  useLabel.GetComponent<Text>()->fontSize = 22;
   collector._use = use;
   return rect;
 }

@@ -357,6 +357,8 @@ constexpr Row Table[] = {
     {"High", "Высокое", "Alta", "Hoch", "Alta", "높음", "高", "高"},
     // QUALITY_ULTRA
     {"Ultra", "Ультра", "Ultra", "Ultra", "Ultra", "최고", "最高", "极致"},
+    // PLANK_SELECT
+    {"Select", "Выбрать", "Elegir", "Wählen", "Escolher", "선택", "選択", "选择"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");
