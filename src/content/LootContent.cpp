@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/GameInterface.h"
+#include "content/HudLabel.h"
 #include "content/PanelAnimation.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"

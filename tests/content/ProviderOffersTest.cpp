@@ -84,7 +84,8 @@ TEST_F(ProviderOffers, AHostsVideoGrantsOncePerReportedVideoAndNeverOnTheClick) 
     EXPECT_TRUE(Named("MessageWindow").activeInHierarchy()) << button;
     EXPECT_EQ(Named("MessageWindowText").GetComponent<platform::Text>()->text,
               game::MultiLanguages::ERROR_MESSAGE());
-    Named("MessageWindow").SetActive(false);
+    ASSERT_EQ(Click("MessageWindow/Window/CloseButton"), "");
+    menu_.Frames(40);
   }
   EXPECT_EQ(manager->playerMoney, money + 4000);
 }
