@@ -22,6 +22,14 @@ using game::TextKey;
 
 namespace {
 
+// The name of an input as the key list shows it: key caps as the keyboard
+// prints them, the wheel's directions in the player's language.
+std::string InputName(InputBinding binding) {
+  if (binding.kind == InputBinding::Kind::WheelUp) return MultiLanguages::Text(TextKey::KEY_WHEEL_UP);
+  if (binding.kind == InputBinding::Kind::WheelDown) return MultiLanguages::Text(TextKey::KEY_WHEEL_DOWN);
+  return KeyMap::Name(binding);
+}
+
 const Color Amber{1, 0.78f, 0.35f, 1};
 const Color Face{0.22f, 0.2f, 0.18f, 0.95f};
 const Color Chosen{0.55f, 0.3f, 0.08f, 0.95f};
@@ -138,7 +146,7 @@ std::string Times(float v) {
   const long hundredths = std::lround(v * 100);
   std::string text = std::to_string(hundredths / 100) + "." + (hundredths % 100 < 10 ? "0" : "") +
                      std::to_string(hundredths % 100);
-  return text + "x";
+  return text + "\u00d7";  // the multiplication sign reads in every script
 }
 std::string Degrees(float v) { return std::to_string(static_cast<int>(std::lround(v))) + "°"; }
 
@@ -272,7 +280,7 @@ void SettingsScreen::Rebind(InputAction action, InputBinding binding) {
   if (other) KeyMap::Set(*other, before);  // the other action takes the freed input
   if (Text* line = answer.Get())
     line->text = other ? MultiLanguages::Text(TextKey::KEY_SWAPPED) + " " + ActionName(*other) + " (" +
-                             KeyMap::Name(before) + ")"
+                             InputName(before) + ")"
                        : "";
   Store();
   RefreshWidgets();
@@ -316,7 +324,7 @@ void SettingsScreen::RefreshWidgets() {
   for (auto& [action, field] : keyFields)
     if (KeyCapture* capture = field.Get()) {
       capture->prompt = MultiLanguages::Text(TextKey::PRESS_KEY);
-      if (Text* caption = capture->caption.Get(); caption && !capture->listening()) caption->text = KeyMap::Name(action);
+      if (Text* caption = capture->caption.Get(); caption && !capture->listening()) caption->text = InputName(KeyMap::Get(action));
     }
   const int current = MultiLanguages::GetLanguage();
   for (size_t i = 0; i < languageFaces.size(); ++i)

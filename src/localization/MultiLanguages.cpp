@@ -359,6 +359,11 @@ constexpr Row Table[] = {
     {"Ultra", "Ультра", "Ultra", "Ultra", "Ultra", "최고", "最高", "极致"},
     // PLANK_SELECT
     {"Select", "Выбрать", "Elegir", "Wählen", "Escolher", "선택", "選択", "选择"},
+    // KEY_WHEEL_UP
+    {"Wheel up", "Колесо вверх", "Rueda arriba", "Mausrad hoch", "Roda para cima", "휠 위로", "ホイール上", "滚轮向上"},
+    // KEY_WHEEL_DOWN
+    {"Wheel down", "Колесо вниз", "Rueda abajo", "Mausrad runter", "Roda para baixo", "휠 아래로", "ホイール下",
+     "滚轮向下"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");

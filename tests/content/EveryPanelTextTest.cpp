@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "barricades/PlankShop.h"
+#include "content/SettingsScreen.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/LevelShop.h"
 #include "items/PlayerInventory.h"
@@ -128,12 +130,15 @@ class EveryPanelText : public ::testing::Test {
 
   void Check(const Text& text, platform::Vector2 box, const std::string& where) {
     const std::string& shown = text.text;
+    // A language list names each language in its own words.
+    const auto names = MultiLanguages::GetLanguages();
+    const bool languageName = std::find(names.begin(), names.end(), shown) != names.end();
     const std::string label = where + " / " + text.gameObject().name() + " \"" + shown + "\" in " +
                               std::string(MultiLanguages::Codes[static_cast<size_t>(language_)]);
     const std::set<Script> allowed = ScriptsOf(language_);
     for (const std::string& word : Words(shown)) {
       EXPECT_FALSE(LooksLikeIdentifier(word)) << label << ": an identifier";
-      if (KeyCapOrName(word)) continue;
+      if (KeyCapOrName(word) || languageName) continue;
       for (char32_t c : platform::DecodeUtf8(word)) {
         const Script script = ScriptOf(c);
         EXPECT_TRUE(script == Script::Neutral || allowed.count(script))
@@ -167,8 +172,30 @@ class EveryPanelText : public ::testing::Test {
     }
   }
 
+  // The settings screen, page by page.
+  void WalkSettings(const std::string& where) {
+    std::vector<content::SettingsScreen*> screens;
+    world().VisitScene([&](GameObject& o) {
+      if (auto* screen = o.GetComponent<content::SettingsScreen>()) screens.push_back(screen);
+      return true;
+    });
+    ASSERT_FALSE(screens.empty()) << where;
+    for (content::SettingsScreen* screen : screens) {
+      screen->Open();
+      menu_.Frames(3);
+      for (size_t page = 0; page < screen->pages.size(); ++page) {
+        screen->ShowPage(static_cast<int>(page));
+        menu_.Frames(2);
+        CheckShown(where + " settings page " + std::to_string(page));
+      }
+      screen->Close();
+      menu_.Frames(40);
+    }
+  }
+
   void WalkMenu() {
     CheckShown("main menu");
+    WalkSettings("menu");
     // The settings panel and its quality list, every entry of it.
     if (auto* dropdown = Named("QualityDropdown").GetComponent<platform::Dropdown>()) {
       for (const std::string& option : dropdown->options) CheckIn("QualityLabel", option, "quality list");
@@ -216,6 +243,7 @@ class EveryPanelText : public ::testing::Test {
     for (TextKey key : {TextKey::ERROR_MESSAGE, TextKey::INTERNET_MESSAGE, TextKey::ERROR_SERVER})
       Open("message window", [&] { gui.OpenMessageWindow(false, MultiLanguages::Text(key)); },
            [&] { gui.CloseMessageWindow(); });
+    WalkSettings("game");
     for (const char* banner : {"TutorialPanel", "StartPanel", "CompletePanel"})
       Open(banner, [&] { Named(banner).SetActive(true); }, [&] { Named(banner).SetActive(false); });
   }
