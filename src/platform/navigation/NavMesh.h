@@ -7,7 +7,12 @@
 // layer 16 (the barricade blockers). Level roots are the objects carrying a
 // NavMeshSource; a scene without any uses all its objects. NavMeshLink pairs
 // in the same trees join places the agents cannot walk between, such as the
-// two sides of a window: agents climb through them.
+// two sides of a window: agents climb through them. The build's result for
+// given inputs can be baked ahead of time (UseBaked), which skips it at load.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -46,6 +51,13 @@ struct NavMeshBuildSettings {
   int maxAgents = 256;
 };
 
+/// A mesh built ahead of time: the tile data for the build inputs hashed to `key`.
+struct BakedNavMesh {
+  uint64_t key = 0;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+};
+
 struct NavMeshHit {
   Vector3 position;
   float distance = 0;
@@ -55,6 +67,9 @@ struct NavMeshHit {
 namespace NavMesh {
 /// Builds (or rebuilds) the current world's mesh now; false when it has no walkable ground.
 bool Build();
+/// Meshes baked at build time (kept, not copied): a build whose inputs match
+/// one takes it in place of running the build.
+void UseBaked(std::span<const BakedNavMesh> table);
 /// True once a mesh with walkable ground exists.
 bool HasMesh();
 /// The nearest point of the mesh within `maxDistance` of `source`.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,6 +57,11 @@ void ToFloats(Vector3 v, float* out) {
 }
 Vector3 FromFloats(const float* v) { return {v[0], v[1], v[2]}; }
 
+std::span<const BakedNavMesh>& BakedTable() {
+  static std::span<const BakedNavMesh> table;
+  return table;
+}
+
 }  // namespace
 
 struct NavigationSystem::Impl {
@@ -96,6 +102,8 @@ struct NavigationSystem::Impl {
   uint32_t nextId = 1;
   int64_t step = 0;
   uint64_t meshBuild = 1;  // counts builds, so answers about an older mesh are not reused
+  bool fromBake = false;      // the current mesh came from the baked table
+  NavMeshBake* bakeOut = nullptr;  // set while Bake builds: the build's key and bytes go here
 
   Impl() {
     filter.setIncludeFlags(0xFFFF);
@@ -174,6 +182,7 @@ struct NavigationSystem::Impl {
     query.reset();
     mesh.reset();
     polygons = 0;
+    fromBake = false;
     dirty = false;
     Geometry g = Collect();
     linkEnds = g.linkVertices;
@@ -198,6 +207,15 @@ struct NavigationSystem::Impl {
       rcVsub(e1, c, a);
       rcVcross(n, e0, e1);
       if (n[1] < 0) std::swap(tris[size_t(3 * i + 1)], tris[size_t(3 * i + 2)]);
+    }
+
+    // A mesh baked at build time from the same inputs is taken as it is.
+    const uint64_t key = InputKey(verts, tris, g);
+    if (bakeOut) bakeOut->key = key;
+    if (!bakeOut) {
+      for (const BakedNavMesh& baked : BakedTable())
+        if (baked.key == key && baked.size >= sizeof(dtMeshHeader) && baked.size <= size_t(INT32_MAX))
+          return Adopt(baked.data, int(baked.size), true);
     }
 
     rcConfig cfg{};
@@ -291,12 +309,25 @@ struct NavigationSystem::Impl {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return Fail("could not create the mesh data");
+    if (bakeOut) bakeOut->bytes.assign(data, data + dataSize);
+    const bool adopted = Adopt(data, dataSize, false);
+    dtFree(data);
+    return adopted;
+  }
+
+  // Starts the mesh, its queries and the crowd on a copy of the tile data.
+  bool Adopt(const unsigned char* source, int dataSize, bool baked) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(size_t(dataSize), DT_ALLOC_PERM));
+    if (!data) return Fail("could not allocate the mesh data");
+    std::memcpy(data, source, size_t(dataSize));
+    const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
     mesh.reset(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
       dtFree(data);
       mesh.reset();
       return Fail("could not initialise the mesh");
     }
+    const NavMeshBuildSettings& s = settings;
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) {
       query.reset();
@@ -316,8 +347,38 @@ struct NavigationSystem::Impl {
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &avoidance);
-    polygons = poly->npolys;
+    polygons = header->polyCount - header->offMeshConCount;
+    fromBake = baked;
     return true;
+  }
+
+  // Everything the build reads, hashed (FNV-1a): equal keys give equal meshes.
+  uint64_t InputKey(const std::vector<float>& verts, const std::vector<int>& tris, const Geometry& g) const {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* bytes, size_t size) {
+      const auto* b = static_cast<const unsigned char*>(bytes);
+      for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixAll = [&mix](const auto& v) {
+      const size_t n = v.size();
+      mix(&n, sizeof(n));
+      if (n) mix(v.data(), n * sizeof(v[0]));
+    };
+    const NavMeshBuildSettings& s = settings;
+    const float dims[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
+                          s.minRegionArea};
+    constexpr uint32_t Format = 1;  // bumped when the build's steps change
+    mix(&Format, sizeof(Format));
+    mix(dims, sizeof(dims));
+    mixAll(verts);
+    mixAll(tris);
+    mixAll(g.linkVertices);
+    mixAll(g.linkRadii);
+    mixAll(g.linkDirections);
+    mixAll(g.linkAreas);
+    mixAll(g.linkFlags);
+    mixAll(g.linkIds);
+    return h;
   }
 
   static bool Fail(const char* what) {
@@ -670,6 +731,17 @@ NavMeshBuildSettings& NavigationSystem::settings() { return impl_->settings; }
 bool NavigationSystem::HasMesh() const { return impl_->mesh != nullptr; }
 int NavigationSystem::polygonCount() const { return impl_->polygons; }
 
+bool NavigationSystem::fromBake() const { return impl_->fromBake; }
+
+bool NavigationSystem::Bake(NavMeshBake& out) {
+  out = {};
+  impl_->bakeOut = &out;
+  bool built = impl_->BuildMesh();
+  impl_->bakeOut = nullptr;
+  impl_->Reseat();
+  return built && !out.bytes.empty();
+}
+
 bool NavigationSystem::Build() {
   bool built = impl_->BuildMesh();
   impl_->Reseat();
@@ -783,6 +855,8 @@ void NavMeshLink::Reflect(Reflector<NavMeshLink>& r) {
 }
 
 namespace NavMesh {
+
+void UseBaked(std::span<const BakedNavMesh> table) { BakedTable() = table; }
 
 namespace {
 NavigationSystem* Current() { return World::HasCurrent() ? &NavigationSystem::Of(World::Current()) : nullptr; }

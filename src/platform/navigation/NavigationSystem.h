@@ -4,7 +4,9 @@
 // system the first time one is needed; create it at start-up (Of) so that the
 // mesh is built as each scene loads rather than at the first agent's need.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
@@ -12,6 +14,12 @@
 namespace platform {
 
 class NavMeshAgent;
+
+/// A fresh build's result, as a bake stores it.
+struct NavMeshBake {
+  uint64_t key = 0;
+  std::vector<unsigned char> bytes;
+};
 
 class NavigationSystem final : public EngineSystem {
  public:
@@ -28,6 +36,10 @@ class NavigationSystem final : public EngineSystem {
   NavMeshBuildSettings& settings();
   /// Builds the mesh from the scene now and puts every agent back on it.
   bool Build();
+  /// Builds the mesh afresh (never from the baked table) and gives its key and tile data.
+  bool Bake(NavMeshBake& out);
+  /// True when the current mesh was taken from the baked table.
+  bool fromBake() const;
   bool HasMesh() const;
   int polygonCount() const;
 
