@@ -124,15 +124,19 @@ void AddTone(Buffer& b, const ToneSpec& s) {
   const float to = s.to > 0 ? s.to : s.from;
   double phase = 0.0;
   float low = 0.0f;
+  // Per tone rather than per sample: a steady pitch needs no power, and the
+  // filter's coefficient is fixed.
+  const bool sweep = to != s.from;
+  const float alpha = s.lowpass > 0 ? OnePole(s.lowpass) : 0.0f;
   for (long i = 0; i < count; ++i) {
     const float t = static_cast<float>(i / Rate);
     const float u = count > 1 ? float(i) / float(count - 1) : 0.0f;
-    float f = s.from * std::pow(to / s.from, u);
+    float f = sweep ? s.from * std::pow(to / s.from, u) : s.from;
     if (s.vibratoHz > 0) f *= 1.0f + s.vibratoDepth * std::sin(static_cast<float>(TwoPi) * s.vibratoHz * t);
     phase += f / Rate;
     float y = Oscillator(s.wave, phase);
     if (s.lowpass > 0) {
-      low += OnePole(s.lowpass) * (y - low);
+      low += alpha * (y - low);
       y = low;
     }
     float env;
