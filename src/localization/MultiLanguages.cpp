@@ -29,7 +29,7 @@ constexpr Row Table[] = {
     // CLOSE
     {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关闭"},
     // PAUSE
-    {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"},
+    {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "일시 정지", "一時停止", "暂停"},
     // RESUME
     {"Resume", "Продолжить", "Continuar", "Weiter", "Continuar", "계속하기", "再開", "继续"},
     // MAIN_MENU
@@ -47,9 +47,9 @@ constexpr Row Table[] = {
      "Os zumbis estão chegando...", "좀비가 다가옵니다...", "ゾンビが迫ってくる...", "僵尸即将来临..."},
     // SHOP_MESSAGE
     {"The wave is over. The door to the shop is open again.", "Волна закончилась. Дверь в магазин снова открыта.",
-     "La onda ha terminado. La puerta de la tienda está abierta de nuevo.",
+     "La oleada ha terminado. La puerta de la tienda está abierta de nuevo.",
      "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
-     "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
+     "A onda acabou. A porta da loja está aberta novamente.", "웨이브가 끝났습니다. 상점 문이 다시 열렸습니다.",
      "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"},
     // GAME_OVER_MESSAGE
     {"You died...", "Вы погибли...", "Has muerto...", "Sie sind gestorben...", "Você morreu...", "당신은 죽었습니다...",
@@ -117,21 +117,21 @@ constexpr Row Table[] = {
      "戻って、ゾンビから身を守り続けよう。この世界を救おう！", "回去继续保护自己免受僵尸的伤害。 拯救这个世界！"},
     // LEVEL_SHOP_MESSAGE
     {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
-     "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
+     "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie den Durchgang zu dieser Ebene öffnen für",
      "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
      "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"},
     // YES
     {"Yes", "Да", "Sí", "Ja", "Sim", "예", "はい", "是"},
     // NO
-    {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"},
+    {"No", "Нет", "No", "Nein", "Não", "아니요", "いいえ", "否"},
     // ZOMBIES
     {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "僵尸"},
     // ZOMBIE_COUNT
     {"Kill count", "Убито", "Bajas", "Abschüsse", "Abates", "처치 수", "撃破数", "击败"},
     // SCORE
-    {"Score", "Счёт", "Puntuación", "Punkte", "Pontuação", "점수", "スコア", "得分了"},
+    {"Score", "Счёт", "Puntuación", "Punkte", "Pontuação", "점수", "スコア", "得分"},
     // CURRENT_WAVE
-    {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"},
+    {"Wave", "Волна", "Oleada", "Welle", "Onda", "웨이브", "波", "波"},
     // RECOVERY
     {"Revival for advertising", "Воскрешение за просмотр рекламы", "Revivir viendo un anuncio",
      "Wiederbelebung gegen Werbung", "Reviver assistindo a um anúncio", "광고 보고 부활하기", "広告を見て復活",
