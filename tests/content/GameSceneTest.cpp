@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "balance/BalanceSettings.h"
 #include "enemies/DamageManager.h"
+#include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "platform/TestSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -43,6 +48,18 @@ class GameSceneTest : public ::testing::Test {
     game::ResetStartUpForTest();
   }
   GameObject* Named(const std::string& name) const { return world_.FindIncludingInactive(name); }
+  game::GameplayManager& Manager() const { return *game::GameplayManager::instantiate.Get(); }
+  void Run(double seconds, double frame = 1.0 / 60) {
+    for (int i = 0; i < static_cast<int>(seconds / frame + 0.5); ++i) world_.RunFrame(frame);
+  }
+  // The first-run tutorial entering `stage`, its earlier stages skipped over.
+  void EnterTutorialStage(int stage) {
+    ASSERT_TRUE(Manager().isTutorial);
+    Run(3.5);  // the first message and the start's switching off of the spawners
+    Manager().tutorialStage = stage;
+    Manager().tutorialStageSwitch = true;
+    world_.RunFrame(1.0 / 60);
+  }
 
   testing_support::TempDir dir_;
   testing_support::LogCapture log_;
@@ -122,6 +139,41 @@ TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
   // The grant ran before the manager's creation read the money.
   EXPECT_EQ(manager->playerMoney, 500);
   EXPECT_EQ(Prefs::GetInt(game::PrefKeys::PlayerMoney), 500);
+}
+
+TEST_F(GameSceneTest, TutorialZombiesReachTheWindowUnderEverySeed) {
+  // The two tutorial spawners flank the tutorial window; their zombies come to it from both sides
+  // and must reach its volume (or the player inside) whatever the draws of spawn place and pace.
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    if (seed > 1) {
+      ASSERT_TRUE(world_.LoadScene("GameScene"));
+      world_.ApplyPendingLoad();
+      world_.RunFrame(1.0 / 60);
+    }
+    platform::Random::Seed(seed);
+    EnterTutorialStage(4);
+    GameObject* player = Named("Player");
+    player->transform().SetPosition({-56.5f, 0, 0.6f});
+    auto* health = player->GetComponent<game::DamageManager>();
+    std::vector<std::pair<game::SmartZombieAI*, bool>> zombies;
+    bool all = false;
+    for (int frame = 0; frame < 60 * 30 && !all; ++frame) {
+      health->currentHP = health->maxHP;  // the player outlasts the test
+      world_.RunFrame(1.0 / 30);
+      for (game::SmartZombieAI* z : world_.FindObjectsOfType<game::SmartZombieAI>()) {
+        auto known = std::find_if(zombies.begin(), zombies.end(), [&](const auto& e) { return e.first == z; });
+        if (known == zombies.end()) known = zombies.insert(zombies.end(), {z, false});
+        known->second = known->second || z->needCheckPlank ||
+                        platform::Vector3::Distance(z->transform().position(), player->transform().position()) < 3;
+      }
+      all = zombies.size() >= 2 && std::all_of(zombies.begin(), zombies.end(), [](const auto& e) { return e.second; });
+    }
+    EXPECT_EQ(Manager().tutorialStage, 4);
+    ASSERT_GE(zombies.size(), 2u);
+    for (const auto& [zombie, reached] : zombies)
+      EXPECT_TRUE(reached) << zombie->gameObject().name() << " stands at " << zombie->transform().position();
+  }
 }
 
 }  // namespace
