@@ -380,6 +380,7 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Field("skinTutorialStage", &GameplayManager::skinTutorialStage)
       .Field("skinTutorialStageSwitch", &GameplayManager::skinTutorialStageSwitch)
       .Field("tutorialMessage", &GameplayManager::tutorialMessage)
+      .Field("tutorialWeaponBought", &GameplayManager::tutorialWeaponBought)
       .Property("doorAngle", &GameplayManager::doorAngle)
       .Op("SwitchLevel", &GameplayManager::SwitchLevel)
       .Op("OpenDoor", &GameplayManager::OpenDoor)
@@ -402,7 +403,8 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Op("ShowZombieCount", &GameplayManager::ShowZombieCount)
       .Op("NextTutorialStage", &GameplayManager::NextTutorialStage)
       .Op("NextSkinTutorialStage", &GameplayManager::NextSkinTutorialStage)
-      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave);
+      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave)
+      .Op("SkipTutorial", &GameplayManager::SkipTutorial);
 }
 
 }  // namespace game
