@@ -10,8 +10,10 @@
 #include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "content/SettingsScreen.h"
+#include "content/Weapons.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/TutorialHint.h"
 #include "gameplay/ZombieMarkers.h"
 #include "localization/FPSDisplay.h"
 #include "platform/animation/Animator.h"
@@ -408,6 +410,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Stretched(world, overlays, "DamageIndicator").AddComponent<DamageIndicator>();
   hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 110}, 42,
                        TextAnchor::UpperCenter, Amber);
+  // Under it, the keys of what the tutorial asks (on a desktop).
+  Text& hint = Line(world, hudRoot, "TutorialHint", {0.5f, 1}, {0, -258}, {1500, 60}, 34, TextAnchor::UpperCenter,
+                    Color{0.92f, 0.9f, 0.85f, 1});
+  hint.gameObject().AddComponent<game::TutorialHint>().kitSlot = MedicKitSlot;
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);
   hud.money->text = "0";
   Text& magazine = Line(world, hudRoot, "AmmoLeftText", {1, 1}, {-330, -120}, {300, 80}, 64, TextAnchor::MiddleRight,

@@ -11,7 +11,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kit/Indicators.h"
+#include "platform/kit/KeyMap.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
@@ -151,7 +153,12 @@ void GameplayManager::TutorialStep() {
         AddArrow(arrow, tutorialDoor.Get());
         break;
       case 3:
-        StartSequence(ShowMessage(MultiLanguages::GAME_TUTORIAL_3(), 0, false, 0));
+        // On a desktop the prompt names the nail key instead of the touch button.
+        StartSequence(ShowMessage(platform::Input::lastInputWasTouch()
+                                      ? MultiLanguages::GAME_TUTORIAL_3()
+                                      : MultiLanguages::Format(TextKey::GAME_TUTORIAL_3_KEYS,
+                                                               {platform::KeyMap::Name(platform::InputAction::Use)}),
+                                  0, false, 0));
         RemoveArrow(arrow, tutorialDoor.Get());
         break;
       case 4:

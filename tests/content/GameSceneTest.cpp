@@ -11,12 +11,17 @@
 #include "enemies/DamageManager.h"
 #include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
+#include "items/PlayerInventory.h"
+#include "localization/MultiLanguages.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "platform/TestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/kit/Indicators.h"
+#include "platform/kit/KeyMap.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -174,6 +179,111 @@ TEST_F(GameSceneTest, TutorialZombiesReachTheWindowUnderEverySeed) {
     for (const auto& [zombie, reached] : zombies)
       EXPECT_TRUE(reached) << zombie->gameObject().name() << " stands at " << zombie->transform().position();
   }
+}
+
+TEST_F(GameSceneTest, TheStageTwoTextSaysWhatTheArrowShows) {
+  game::MultiLanguages::SetLanguage(0);
+  EnterTutorialStage(2);
+  // The arrow points at the window the player nails planks over, and the text sends the player there.
+  auto* arrows = world_.FindObjectOfType<platform::OffScreenIndicator>();
+  ASSERT_NE(arrows, nullptr);
+  EXPECT_EQ(arrows->targetCount(), 1);
+  const GameObject* target = Manager().tutorialDoor.Get();
+  ASSERT_NE(target, nullptr);
+  EXPECT_LT(platform::Vector3::Distance(target->transform().position(), Named("Barricade_1_1")->transform().position()),
+            1.0f);
+  const std::string text = game::MultiLanguages::GAME_TUTORIAL_2();
+  EXPECT_NE(text.find("window"), std::string::npos) << text;
+  EXPECT_EQ(text.find("door"), std::string::npos) << text;
+}
+
+// The text of the floating tutorial message last made, "" without one.
+std::string LastTutorialMessage(platform::World& world) {
+  std::string last;
+  for (game::FlyText* fly : world.FindObjectsOfType<game::FlyText>())
+    if (auto* text = fly->gameObject().GetComponent<platform::Text>()) last = text->text;
+  return last;
+}
+
+TEST_F(GameSceneTest, OnADesktopTheTutorialNamesTheKeysOfTheKeyMap) {
+  game::MultiLanguages::SetLanguage(0);
+  platform::Input::Reset();
+  platform::KeyMap::ResetToDefaults();
+  ASSERT_NE(Named("TutorialHint"), nullptr);
+  platform::Text* hint = Named("TutorialHint")->GetComponent<platform::Text>();
+  ASSERT_NE(hint, nullptr);
+  auto shown = [&] { return hint->enabled() ? hint->text : std::string(); };
+  struct Case {
+    int stage;
+    const char* hint;
+  };
+  const Case cases[] = {{2, "W A S D: walk    Mouse: look around"},
+                        {3, "Hold E: nail a plank"},
+                        {4, "LMB: shoot    RMB: aim    R: reload"},
+                        {6, "E: open the shop"},
+                        {7, ""}};
+  Run(3.5);
+  EXPECT_EQ(shown(), "W A S D: walk    Mouse: look around") << "stage 1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Manager().tutorialStage = c.stage;
+    Manager().tutorialStageSwitch = true;
+    Run(0.1);
+    EXPECT_EQ(shown(), c.hint);
+  }
+  Manager().tutorialStage = 3;
+  Manager().tutorialStageSwitch = true;
+  Run(0.1);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold E to block the passage from the zombies.");
+
+  // A finger on the screen: the phone's own texts, no key names; any key or mouse input brings them back.
+  platform::Input::FeedTouch(7, platform::TouchPhase::Began, {600, 300});
+  platform::Input::FeedTouch(7, platform::TouchPhase::Ended, {600, 300});
+  Run(0.1);
+  EXPECT_EQ(shown(), "");
+  Manager().tutorialStageSwitch = true;
+  Run(0.1);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold the button to block the passage from the zombies.");
+  platform::Input::FeedMouseMove({600, 300}, {4, 0});
+  Run(0.1);
+  EXPECT_EQ(shown(), "Hold E: nail a plank");
+
+  // A rebinding renames the key at once.
+  platform::KeyMap::Set(platform::InputAction::Use, platform::InputBinding::OfKey(platform::Key::F));
+  Run(0.1);
+  EXPECT_EQ(shown(), "Hold F: nail a plank");
+  Manager().tutorialStageSwitch = true;
+  Run(0.1);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold F to block the passage from the zombies.");
+  platform::KeyMap::ResetToDefaults();
+}
+
+TEST_F(GameSceneTest, TheFirstFallBelowSixtyPercentNamesTheKitKeyOnce) {
+  game::MultiLanguages::SetLanguage(0);
+  platform::Input::Reset();
+  platform::KeyMap::ResetToDefaults();
+  ASSERT_NE(Named("TutorialHint"), nullptr);
+  platform::Text* hint = Named("TutorialHint")->GetComponent<platform::Text>();
+  auto* health = Named("Player")->GetComponent<game::DamageManager>();
+  auto* inventory = world_.FindObjectOfType<game::PlayerInventory>();
+  ASSERT_TRUE(hint && health && inventory);
+  ASSERT_NE(inventory->GetItemByShortCutIndex(5), nullptr);
+  inventory->GetItemByShortCutIndex(5)->count = 2;
+  EnterTutorialStage(7);  // no key hint of its own
+  auto shown = [&] { return hint->enabled() ? hint->text : std::string(); };
+  EXPECT_EQ(shown(), "");
+  health->currentHP = 0.65f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "") << "above 60 %";
+  health->currentHP = 0.5f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "5: use a first-aid kit");
+  health->currentHP = 0.8f * health->maxHP;  // healed
+  Run(0.2);
+  EXPECT_EQ(shown(), "");
+  health->currentHP = 0.3f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "") << "only the first time";
 }
 
 }  // namespace
