@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Crosshair.h"
@@ -381,6 +382,12 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   HiddenByAlpha(secret.gameObject());
   Button& pause = IconButton(world, canvas, "PauseButton", "hud_pause", {1, 1}, {-30, -30}, 110);
   for (Button* b : {&nail, &shopButton, &secret, &pause}) controls.emplace_back(&AsControl(b->gameObject()));
+  // On a desktop each names its key in its top-left corner.
+  for (auto [button, action] : {std::pair{&nail, platform::InputAction::Use}, {&shopButton, platform::InputAction::Use},
+                                {&secret, platform::InputAction::Use}, {&pause, platform::InputAction::Pause}}) {
+    Text& cap = Line(world, button->gameObject(), "KeyCap", {0, 1}, {8, -4}, {90, 44}, 32, TextAnchor::UpperLeft, White);
+    cap.gameObject().AddComponent<KeyCap>().action = action;
+  }
   // The shop button shows only at a shop.
   shopButton.gameObject().SetActive(false);
 

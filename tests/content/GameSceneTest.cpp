@@ -241,6 +241,8 @@ TEST_F(GameSceneTest, OnADesktopTheTutorialNamesTheKeysOfTheKeyMap) {
   platform::Input::FeedTouch(7, platform::TouchPhase::Ended, {600, 300});
   Run(0.1);
   EXPECT_EQ(shown(), "");
+  EXPECT_FALSE(Named("NailButton/KeyCap")->GetComponent<platform::Text>()->enabled());
+  EXPECT_FALSE(Named("ShortcutButton5/Key")->GetComponent<platform::Text>()->enabled());
   Manager().tutorialStageSwitch = true;
   Run(0.1);
   EXPECT_EQ(LastTutorialMessage(world_), "Hold the button to block the passage from the zombies.");
@@ -250,8 +252,17 @@ TEST_F(GameSceneTest, OnADesktopTheTutorialNamesTheKeysOfTheKeyMap) {
 
   // A rebinding renames the key at once.
   platform::KeyMap::Set(platform::InputAction::Use, platform::InputBinding::OfKey(platform::Key::F));
+  platform::KeyMap::Set(platform::InputAction::Slot5, platform::InputBinding::OfKey(platform::Key::H));
   Run(0.1);
   EXPECT_EQ(shown(), "Hold F: nail a plank");
+  // The buttons' and slots' key caps too.
+  Named("ShopButton")->SetActive(true);
+  for (const char* cap : {"NailButton/KeyCap", "ShopButton/KeyCap", "SecretButton/KeyCap"})
+    EXPECT_EQ(Named(cap)->GetComponent<platform::Text>()->text, "F") << cap;
+  EXPECT_EQ(Named("PauseButton/KeyCap")->GetComponent<platform::Text>()->text, "Esc");
+  EXPECT_EQ(Named("ShortcutButton1/Key")->GetComponent<platform::Text>()->text, "1");
+  EXPECT_EQ(Named("ShortcutButton5/Key")->GetComponent<platform::Text>()->text, "H");
+  EXPECT_TRUE(Named("ShortcutButton5/Key")->GetComponent<platform::Text>()->enabled());
   Manager().tutorialStageSwitch = true;
   Run(0.1);
   EXPECT_EQ(LastTutorialMessage(world_), "Hold F to block the passage from the zombies.");
