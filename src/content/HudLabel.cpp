@@ -57,7 +57,7 @@ void HudLabel::Reflect(platform::Reflector<HudLabel>& r) {
 void KeyCap::OnUpdate() {
   platform::Text* text = GetComponent<platform::Text>();
   if (!text) return;
-  const bool shown = !platform::Input::lastInputWasTouch();
+  const bool shown = !platform::Input::touchInput();
   if (shown) {
     std::string name = platform::KeyMap::Name(action);
     if (text->text != name) text->text = std::move(name);

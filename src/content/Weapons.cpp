@@ -1,7 +1,6 @@
 #include "content/Weapons.h"
 
 #include "content/BloodDecals.h"
-#include "content/HudLabel.h"
 #include "content/Icons.h"
 
 #include <algorithm>
@@ -536,7 +535,6 @@ void BuildShortcutBar(World& world, GameObject& canvas) {
     keyText.text = std::to_string(slot);
     keyText.fontSize = 26;
     keyText.alignment = TextAnchor::UpperLeft;
-    keyObject.AddComponent<KeyCap>().action = platform::KeyMap::SlotAction(slot - 1);
 
     GameObject& countObject = world.CreateObject("Count", &button);
     UiRect& countRect = countObject.AddComponent<UiRect>();

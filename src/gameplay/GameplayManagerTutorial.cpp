@@ -154,7 +154,7 @@ void GameplayManager::TutorialStep() {
         break;
       case 3:
         // On a desktop the prompt names the nail key instead of the touch button.
-        StartSequence(ShowMessage(platform::Input::lastInputWasTouch()
+        StartSequence(ShowMessage(platform::Input::touchInput()
                                       ? MultiLanguages::GAME_TUTORIAL_3()
                                       : MultiLanguages::Format(TextKey::GAME_TUTORIAL_3_KEYS,
                                                                {platform::KeyMap::Name(platform::InputAction::Use)}),

@@ -51,7 +51,7 @@ bool TutorialHint::HealHint() {
 
 std::string TutorialHint::Hint() {
   const bool heal = HealHint();
-  if (platform::Input::lastInputWasTouch()) return {};
+  if (platform::Input::touchInput()) return {};
   if (heal) return MultiLanguages::Format(TextKey::HINT_HEAL, {KeyMap::Name(KeyMap::SlotAction(kitSlot - 1))});
   const GameplayManager* manager = GameplayManager::instantiate.Get();
   if (!manager || !manager->isTutorial) return {};
