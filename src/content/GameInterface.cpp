@@ -418,9 +418,10 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 110}, 42,
                        TextAnchor::UpperCenter, Amber);
   // Under it, the keys of what the tutorial asks (on a desktop).
-  Text& hint = Line(world, hudRoot, "TutorialHint", {0.5f, 1}, {0, -258}, {1500, 60}, 34, TextAnchor::UpperCenter,
+  Text& hint = Line(world, overlays, "TutorialHint", {0.5f, 1}, {0, -258}, {1500, 60}, 34, TextAnchor::UpperCenter,
                     Color{0.92f, 0.9f, 0.85f, 1});
-  hint.gameObject().AddComponent<game::TutorialHint>().kitSlot = MedicKitSlot;
+  game::TutorialHint& hintLine = hint.gameObject().AddComponent<game::TutorialHint>();
+  hintLine.kitSlot = MedicKitSlot;
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);
   hud.money->text = "0";
   Text& magazine = Line(world, hudRoot, "AmmoLeftText", {1, 1}, {-330, -120}, {300, 80}, 64, TextAnchor::MiddleRight,
@@ -459,6 +460,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Text* completeTitle = nullptr;
   hud.startPanel = &WaveBanner(world, overlays, "StartPanel", nullptr, Color{0.95f, 0.35f, 0.25f, 1}, startTitle);
   hud.completePanel = &WaveBanner(world, overlays, "CompletePanel", "WAVE_SURVIVED", Amber, completeTitle);
+  // The key line shares the banners' place under the tutorial line and gives way to them.
+  hintLine.givesWayTo = {Ref<GameObject>(hud.startPanel), Ref<GameObject>(hud.completePanel)};
   hud.startTitle = startTitle;
 
   // --- the panels ---

@@ -147,6 +147,9 @@ void GameplayManager::OnStart() {
     tutorialStage = 1;
   } else {
     StartGame();
+    // The spawners start switched on: off until a wave starts, or the first
+    // level entered would get its zombies before its countdown (nothing is stored).
+    StopWave(true);
   }
 
   platform::World& world = platform::World::Current();

@@ -79,7 +79,9 @@ void TutorialHint::OnUpdate() {
   platform::Text* text = line.Get();
   if (!text) return;
   std::string hint = Hint();
-  const bool shown = !hint.empty();
+  bool shown = !hint.empty();
+  for (const platform::Ref<platform::GameObject>& other : givesWayTo)
+    if (const platform::GameObject* o = other.Get(); o && o->activeInHierarchy()) shown = false;
   if (shown && text->text != hint) text->text = std::move(hint);
   if (text->enabled() != shown) text->SetEnabled(shown);
 }

@@ -7,8 +7,10 @@
 // themselves. Names come from the key map every frame, so a rebinding shows at once.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -25,6 +27,9 @@ class TutorialHint : public platform::Component {
  public:
   /// The line itself (on the same object unless the scene sets another).
   platform::Ref<platform::Text> line;
+  /// Objects that share the line's place (the wave banners): while one shows,
+  /// the line is hidden.
+  std::vector<platform::Ref<platform::GameObject>> givesWayTo;
   /// The first-aid kit's slot, whose key heals.
   int kitSlot = 5;
   /// Fraction of full health below which the heal hint shows, once per scene.

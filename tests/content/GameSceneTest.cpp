@@ -185,7 +185,7 @@ TEST_F(GameSceneTest, TheStageTwoTextSaysWhatTheArrowShows) {
   game::MultiLanguages::SetLanguage(0);
   EnterTutorialStage(2);
   // The arrow points at the window the player nails planks over, and the text sends the player there.
-  auto* arrows = world_.FindObjectOfType<platform::OffScreenIndicator>();
+  platform::OffScreenIndicator* arrows = Manager().offScreenArrow.Get();
   ASSERT_NE(arrows, nullptr);
   EXPECT_EQ(arrows->targetCount(), 1);
   const GameObject* target = Manager().tutorialDoor.Get();
@@ -195,6 +195,28 @@ TEST_F(GameSceneTest, TheStageTwoTextSaysWhatTheArrowShows) {
   const std::string text = game::MultiLanguages::GAME_TUTORIAL_2();
   EXPECT_NE(text.find("window"), std::string::npos) << text;
   EXPECT_EQ(text.find("door"), std::string::npos) << text;
+}
+
+TEST_F(GameSceneTest, AFightingLevelGetsNoZombieBeforeItsCountdownEnds) {
+  Prefs::SetInt(game::PrefKeys::NeedTutorial, 0);
+  Prefs::SetInt(game::PrefKeys::CurrentWave, 1);
+  ASSERT_TRUE(world_.LoadScene("GameScene"));
+  world_.ApplyPendingLoad();
+  world_.RunFrame(1.0 / 60);
+  ASSERT_EQ(Manager().currentLevel, 0);
+  // Zombies wait inactive in their spawners' pools until spawned.
+  auto living = [&] { return world_.FindObjectsOfType<game::SmartZombieAI>().size(); };
+  Run(5);  // long enough in the hall for every spawner to be due
+  // Into the kitchen as its passage brings the player.
+  Manager().SwitchLevel(1);
+  Named("Player")->transform().SetPosition(Named("Player_Spawn_Level_1")->transform().position());
+  Run(8);
+  EXPECT_FALSE(Manager().isWave);
+  EXPECT_EQ(living(), 0u) << "zombies before the wave";
+  Run(6);
+  EXPECT_TRUE(Manager().isWave);
+  for (int second = 0; second < 20 && living() == 0; ++second) Run(1);
+  EXPECT_GT(living(), 0u) << "the wave brings them";
 }
 
 TEST_F(GameSceneTest, TheFirstFallBelowSixtyPercentNamesTheKitKeyOnce) {
@@ -216,6 +238,13 @@ TEST_F(GameSceneTest, TheFirstFallBelowSixtyPercentNamesTheKitKeyOnce) {
   EXPECT_EQ(shown(), "") << "above 60 %";
   health->currentHP = 0.5f * health->maxHP;
   Run(0.2);
+  EXPECT_EQ(shown(), "5: use a first-aid kit");
+  // A wave banner in the same place: the line gives way while it shows.
+  Named("CompletePanel")->SetActive(true);
+  world_.RunFrame(1.0 / 60);
+  EXPECT_EQ(shown(), "");
+  Named("CompletePanel")->SetActive(false);
+  world_.RunFrame(1.0 / 60);
   EXPECT_EQ(shown(), "5: use a first-aid kit");
   health->currentHP = 0.8f * health->maxHP;  // healed
   Run(0.2);
