@@ -364,7 +364,6 @@ constexpr Row Table[] = {
     // KEY_WHEEL_DOWN
     {"Wheel down", "Колесо вниз", "Rueda abajo", "Mausrad runter", "Roda para baixo", "휠 아래로", "ホイール下",
      "滚轮向下"},
-     "웨이브 생존!", "ウェーブ突破！", "成功抵御本波！"},
     // GAME_TUTORIAL_3_KEYS: GAME_TUTORIAL_3 with the nail key of the key map
     {"Hold {0} to block the passage from the zombies.", "Удерживайте {0}, чтобы закрыть проход от зомби.",
      "Mantén pulsada la tecla {0} para bloquear el paso a los zombies.",
@@ -479,6 +478,8 @@ std::optional<std::string> MultiLanguages::Retranslate(std::string_view text, in
   }
   if (best == static_cast<size_t>(KeyCount)) return std::nullopt;
   return Texts()[best][static_cast<size_t>(to)] + std::string(text.substr(bestLength));
+}
+
 std::string MultiLanguages::Format(TextKey key, std::initializer_list<std::string_view> args) {
   const std::string& text = Text(key);
   std::string out;
