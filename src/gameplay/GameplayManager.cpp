@@ -147,6 +147,9 @@ void GameplayManager::OnStart() {
     tutorialStage = 1;
   } else {
     StartGame();
+    // The spawners start switched on: off until a wave starts, or the first
+    // level entered would get its zombies before its countdown (nothing is stored).
+    StopWave(true);
   }
 
   platform::World& world = platform::World::Current();
@@ -380,6 +383,7 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Field("skinTutorialStage", &GameplayManager::skinTutorialStage)
       .Field("skinTutorialStageSwitch", &GameplayManager::skinTutorialStageSwitch)
       .Field("tutorialMessage", &GameplayManager::tutorialMessage)
+      .Field("tutorialWeaponBought", &GameplayManager::tutorialWeaponBought)
       .Property("doorAngle", &GameplayManager::doorAngle)
       .Op("SwitchLevel", &GameplayManager::SwitchLevel)
       .Op("OpenDoor", &GameplayManager::OpenDoor)
@@ -402,7 +406,8 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Op("ShowZombieCount", &GameplayManager::ShowZombieCount)
       .Op("NextTutorialStage", &GameplayManager::NextTutorialStage)
       .Op("NextSkinTutorialStage", &GameplayManager::NextSkinTutorialStage)
-      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave);
+      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave)
+      .Op("SkipTutorial", &GameplayManager::SkipTutorial);
 }
 
 }  // namespace game

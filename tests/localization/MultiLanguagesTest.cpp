@@ -116,4 +116,20 @@ TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
   EXPECT_EQ(MultiLanguages::Text(TextKey::PLANK_4, 0), "Metal armored");
 }
 
+TEST_F(MultiLanguagesTest, FormatFillsEachPlaceInEveryLanguage) {
+  for (int language = 0; language < 8; ++language) {
+    MultiLanguages::SetLanguage(language);
+    const std::string shoot = MultiLanguages::Format(TextKey::HINT_SHOOT, {"LMB", "RMB", "R"});
+    EXPECT_EQ(shoot.find('{'), std::string::npos) << shoot;
+    EXPECT_LT(shoot.find("LMB"), shoot.find("RMB")) << shoot;
+    EXPECT_LT(shoot.find("RMB"), shoot.find("R", shoot.find("RMB") + 3)) << shoot;
+    const std::string nail = MultiLanguages::Format(TextKey::GAME_TUTORIAL_3_KEYS, {"E"});
+    EXPECT_NE(nail.find('E'), std::string::npos) << nail;
+    EXPECT_EQ(nail.find('{'), std::string::npos) << nail;
+  }
+  MultiLanguages::SetLanguage(0);
+  // A place with no argument stays as written.
+  EXPECT_EQ(MultiLanguages::Format(TextKey::HINT_SHOOT, {"LMB"}), "LMB: shoot    {1}: aim    {2}: reload");
+}
+
 }  // namespace

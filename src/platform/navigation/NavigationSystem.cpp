@@ -432,7 +432,12 @@ struct NavigationSystem::Impl {
     // (the crowd still pushes overlapping agents apart).
     if (!arriving) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
-    p.separationWeight = 2.0f;
+    // The crowd's push apart reaches some 4 m and is a speed of its own: at a
+    // fixed 2 m/s it outweighs the walk of a slow agent, and two zombies that
+    // come along a wall from either side to the same window stop for good
+    // where the push meets their walk. Kept below the agent's own speed, it
+    // spaces agents without ever holding one in place.
+    p.separationWeight = std::min(2.0f, 0.5f * p.maxSpeed);
     return p;
   }
 
