@@ -58,6 +58,18 @@ void WriteSeveralPages(const fs::path& file) {
   ASSERT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
 }
 
+// The keys a salvage tries one by one: the ones WriteSeveralPages stores.
+struct SalvageKeysForTest {
+  SalvageKeysForTest() {
+    PrefStore::SetKnownKeys([] {
+      std::vector<std::string> keys;
+      for (int i = 0; i < 400; ++i) keys.push_back("Key" + std::to_string(i));
+      return keys;
+    });
+  }
+  ~SalvageKeysForTest() { PrefStore::SetKnownKeys({}); }
+};
+
 class PrefStoreFile : public ::testing::Test {
  protected:
   TempDir dir;
@@ -209,7 +221,16 @@ namespace {
 struct DamageCase {
   const char* name;
   void (*damage)(const fs::path& file);
+  // Of the 400 keys WriteSeveralPages stores: how many at least come back
+  // (0: none may, the file is no store of ours).
+  int recoveredAtLeast = 0;
 };
+
+void SetHeaderByte(const fs::path& file, size_t at, char value) {
+  std::string bytes = ReadBytes(file);
+  bytes[at] = value;
+  WriteBytes(file, bytes);
+}
 
 int PageSize(const std::string& bytes) {
   const int size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
@@ -235,7 +256,8 @@ const DamageCase DamageCases[] = {
      [](const fs::path& file) {
        WriteSeveralPages(file);
        fs::resize_file(file, fs::file_size(file) / 2 + 100);
-     }},
+     },
+     100},
     {"BitFlippedPageHeader",
      [](const fs::path& file) {
        WriteSeveralPages(file);
@@ -244,6 +266,27 @@ const DamageCase DamageCases[] = {
        for (int page = 1; page * pageSize < static_cast<int>(bytes.size()); ++page)
          bytes[page * pageSize] = static_cast<char>(bytes[page * pageSize] ^ 0x5A);
        WriteBytes(file, bytes);
+     }},
+    // One leaf of the table unreadable: scans from both ends meet at it, and
+    // the keys the inner page holds are found by key.
+    {"OneDamagedLeaf",
+     [](const fs::path& file) {
+       WriteSeveralPages(file);
+       std::string bytes = ReadBytes(file);
+       const int pageSize = PageSize(bytes);
+       bytes[3 * static_cast<size_t>(pageSize)] ^= 0x5A;
+       WriteBytes(file, bytes);
+     },
+     300},
+    // A header SQLite would open read-only for ever, or not at all.
+    {"NewerWriteVersion", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 18, 3); }, 400},
+    {"NewerReadVersion", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 19, 3); }, 400},
+    {"NewerSchemaFormat", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 47, 5); }, 400},
+    // SQLite would take a file this short for a new, empty database.
+    {"ShorterThanAHeader",
+     [](const fs::path& file) {
+       WriteSeveralPages(file);
+       fs::resize_file(file, 60);
      }},
     {"TableOfAnotherShape",
      [](const fs::path& file) { ExecOn(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, extra)"); }},
@@ -263,10 +306,23 @@ TEST_P(PrefStoreDamage, IsMovedAsideAndAFreshStoreStarts) {
   log.Clear();
 
   PrefStore store;
+  SalvageKeysForTest keys;
   ASSERT_TRUE(store.Open(file));
-  EXPECT_TRUE(store.Dump().empty());
   ASSERT_EQ(log.Warnings().size(), 1u);
-  EXPECT_NE(log.Warnings()[0].find("moved"), std::string::npos) << log.Warnings()[0];
+  const std::string warning = log.Warnings()[0];
+  EXPECT_NE(warning.find("moved"), std::string::npos) << warning;
+  // Whatever came back is the stored value, and the message counts it.
+  const std::vector<PrefEntry> recovered = store.Dump();
+  for (const PrefEntry& entry : recovered) {
+    ASSERT_EQ(entry.key.rfind("Key", 0), 0u) << entry.key;
+    EXPECT_EQ(entry.value, std::string(40, 'a' + std::stoi(entry.key.substr(3)) % 26)) << entry.key;
+  }
+  EXPECT_GE(static_cast<int>(recovered.size()), GetParam().recoveredAtLeast);
+  if (GetParam().recoveredAtLeast == 0) {
+    EXPECT_TRUE(recovered.empty());
+  }
+  EXPECT_NE(warning.find("recovered " + std::to_string(recovered.size()) + " value(s)"), std::string::npos) << warning;
+  EXPECT_EQ(store.PendingWrites(), 0u) << "the recovered values are in the new store";
 
   const std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "prefs.db.corrupt-");
   ASSERT_FALSE(aside.empty());
@@ -284,6 +340,7 @@ TEST_P(PrefStoreDamage, IsMovedAsideAndAFreshStoreStarts) {
   PrefStore reopened;
   ASSERT_TRUE(reopened.Open(file));
   EXPECT_EQ(reopened.GetInt("CurrentWave"), 3);
+  EXPECT_EQ(reopened.Dump().size(), recovered.size() + 1);
   EXPECT_EQ(log.Warnings().size(), 1u);
 }
 
