@@ -364,6 +364,7 @@ int Run(const CommandLine& line) {
     platform::Log::Warn(error, "; logging to standard error only");
 
   platform::PrefStore& store = platform::PrefStore::Current();
+  RegisterStoreKeys();
   store.Open(dataDir / StoreFileName);
   platform::PlayerOptions::Current().Load(store);
 
@@ -445,6 +446,17 @@ int Run(const CommandLine& line) {
     code = RunWindowed(line, window.get(), world, console, console.host(), quit);
   }
   store.Flush();
+  // Changes that never reached the file are named, never lost in silence.
+  if (const std::vector<platform::PrefEntry> unsaved = store.Unsaved(); !unsaved.empty()) {
+    std::cerr << "skorrin: progress not saved: " << unsaved.size() << " changed value(s) could not be written to "
+              << store.File().string() << ":";
+    constexpr size_t Listed = 20;
+    for (size_t i = 0; i < unsaved.size() && i < Listed; ++i)
+      std::cerr << (i ? ", " : " ") << unsaved[i].key << " = " << unsaved[i].value;
+    if (unsaved.size() > Listed) std::cerr << " and " << unsaved.size() - Listed << " more";
+    std::cerr << '\n';
+    if (line.headless && code == 0) code = 1;
+  }
   store.Close();
   platform::Log::CloseFile();
   return code;

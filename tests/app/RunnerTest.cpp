@@ -192,6 +192,27 @@ TEST_F(RunnerTest, NonFiniteConsoleNumbersAreRefused) {
             "error: not a finite number: 1e39\nok\nok\nok\nok\n");
 }
 
+// A store that cannot be written shows its progress, and a run whose changes
+// could not be saved names them and fails.
+TEST_F(RunnerTest, ChangesThatCouldNotBeSavedAreNamedAtExitAndFailTheRun) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(RunGame(Headless("-c " + Quote("pref set CurrentWave int 6"))).code, 0);
+  fs::create_directory(dir.Path() / "prefs.sqlite-wal");
+  Outcome blocked = RunGame(Headless("-c " + Quote("pref get CurrentWave; pref set CurrentWave int 7; pref get CurrentWave")));
+  EXPECT_EQ(blocked.code, 1) << blocked.out;
+  EXPECT_NE(blocked.out.find("6\nok\n7\n"), std::string::npos) << blocked.out;
+  EXPECT_NE(blocked.out.find("showing the stored progress read-only"), std::string::npos) << blocked.out;
+  EXPECT_NE(blocked.out.find("progress not saved: 1 changed value(s) could not be written to " +
+                             (dir.Path() / "prefs.sqlite").string() + ": CurrentWave = 7\n"),
+            std::string::npos)
+      << blocked.out;
+  // Reading alone changes nothing, so it does not fail.
+  EXPECT_EQ(RunGame(Headless("-c " + Quote("pref get CurrentWave"))).code, 0);
+  fs::remove(dir.Path() / "prefs.sqlite-wal");
+  Outcome after = RunGame(Headless("-c " + Quote("pref get CurrentWave")));
+  EXPECT_EQ(after.out, "6\n");
+}
+
 TEST_F(RunnerTest, HelpListsFlagsAndSettingsAndABadSettingsLineIsSkipped) {
   Outcome help = RunGame("--help");
   EXPECT_EQ(help.code, 0);

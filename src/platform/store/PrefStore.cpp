@@ -426,12 +426,12 @@ bool PrefStore::Open(const fs::path& file) {
   OpenOutcome read = exists && !empty ? TryOpen(Access::ReadOnly, readable, readReason) : OpenOutcome::Failed;
   if (read != OpenOutcome::Ok && exists && !empty) {
     // A journal that is no file (a directory in its place) holds nothing: the
-    // main file alone is the stored state.
+    // main file alone is the stored state. (Not for a lock: a file another
+    // process is writing is never read behind its back.)
     const fs::path journal = WithSuffix(file, "-wal");
     struct stat journalInfo{};
-    const bool noJournal = ::lstat(journal.c_str(), &journalInfo) != 0 || !S_ISREG(journalInfo.st_mode) ||
-                           journalInfo.st_size == 0;
-    if (noJournal) read = TryOpen(Access::Immutable, readable, readReason);
+    if (::lstat(journal.c_str(), &journalInfo) == 0 && !S_ISREG(journalInfo.st_mode))
+      read = TryOpen(Access::Immutable, readable, readReason);
   }
   if (read == OpenOutcome::Ok || !exists || empty) {
     values_ = std::move(readable);
