@@ -450,10 +450,8 @@ int Run(const CommandLine& line) {
   if (const std::vector<platform::PrefEntry> unsaved = store.Unsaved(); !unsaved.empty()) {
     std::cerr << "skorrin: progress not saved: " << unsaved.size() << " changed value(s) could not be written to "
               << store.File().string() << ":";
-    constexpr size_t Listed = 20;
-    for (size_t i = 0; i < unsaved.size() && i < Listed; ++i)
+    for (size_t i = 0; i < unsaved.size(); ++i)
       std::cerr << (i ? ", " : " ") << unsaved[i].key << " = " << unsaved[i].value;
-    if (unsaved.size() > Listed) std::cerr << " and " << unsaved.size() - Listed << " more";
     std::cerr << '\n';
     if (line.headless && code == 0) code = 1;
   }

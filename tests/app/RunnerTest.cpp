@@ -197,15 +197,24 @@ TEST_F(RunnerTest, NonFiniteConsoleNumbersAreRefused) {
 TEST_F(RunnerTest, ChangesThatCouldNotBeSavedAreNamedAtExitAndFailTheRun) {
   namespace fs = std::filesystem;
   ASSERT_EQ(RunGame(Headless("-c " + Quote("pref set CurrentWave int 6"))).code, 0);
+  ASSERT_EQ(RunGame(Headless("-c " + Quote("load MenuScene; frames 2; expect inactive SaveWarningLine"))).code, 0);
   fs::create_directory(dir.Path() / "prefs.sqlite-wal");
-  Outcome blocked = RunGame(Headless("-c " + Quote("pref get CurrentWave; pref set CurrentWave int 7; pref get CurrentWave")));
+  // The menu and the game say so while it lasts.
+  Outcome blocked = RunGame(Headless("-c " + Quote("pref get CurrentWave; pref set CurrentWave int 7; pref get CurrentWave; "
+                                                   "pref set Language int 0; load MenuScene; frames 2; expect active SaveWarningLine; "
+                                                   "text SaveWarningText; load GameScene; frames 2; "
+                                                   "expect active SaveWarningLine")));
   EXPECT_EQ(blocked.code, 1) << blocked.out;
   EXPECT_NE(blocked.out.find("6\nok\n7\n"), std::string::npos) << blocked.out;
   EXPECT_NE(blocked.out.find("showing the stored progress read-only"), std::string::npos) << blocked.out;
-  EXPECT_NE(blocked.out.find("progress not saved: 1 changed value(s) could not be written to " +
-                             (dir.Path() / "prefs.sqlite").string() + ": CurrentWave = 7\n"),
+  EXPECT_NE(blocked.out.find("\nProgress cannot be saved right now: new progress may be lost\n"), std::string::npos)
+      << blocked.out;
+  EXPECT_EQ(blocked.out.find("FAIL"), std::string::npos) << blocked.out;
+  EXPECT_NE(blocked.out.find(" changed value(s) could not be written to " +
+                             (dir.Path() / "prefs.sqlite").string() + ": "),
             std::string::npos)
       << blocked.out;
+  EXPECT_NE(blocked.out.find(", CurrentWave = 7, "), std::string::npos) << blocked.out;
   // Reading alone changes nothing, so it does not fail.
   EXPECT_EQ(RunGame(Headless("-c " + Quote("pref get CurrentWave"))).code, 0);
   fs::remove(dir.Path() / "prefs.sqlite-wal");
