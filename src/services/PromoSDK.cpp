@@ -60,7 +60,7 @@ void PromoSDK::Init() {
   if (isInit) return;
   isInit = true;
   suffix = "Android";
-  Prefs::SetInt(PrefKeys::CountLaunch, Prefs::GetInt(PrefKeys::CountLaunch, 0) + 1);
+  Prefs::SetInt(PrefKeys::CountLaunch, platform::SaturatingAdd(Prefs::GetInt(PrefKeys::CountLaunch, 0), 1));
   if (!Prefs::Exists(PrefKeys::TimeLastShow)) Prefs::SetString(PrefKeys::TimeLastShow, PrefKeys::DateCode1970);
   bridge = platform::FindObjectOfType<platform::InAppBrowser>();
   if (platform::InAppBrowser* browser = bridge.Get()) {

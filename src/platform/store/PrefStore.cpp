@@ -253,19 +253,22 @@ std::function<std::vector<std::string>()>& KnownKeys() {
 }
 
 // The value of column `column` as a store value: a 32-bit int or a text.
+// False for any other value.
 template <class Value>
-std::optional<Value> ColumnValue(sqlite3_stmt* statement, int column) {
+bool ColumnValue(sqlite3_stmt* statement, int column, Value& out) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       const sqlite3_int64 number = sqlite3_column_int64(statement, column);
-      if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
-      return Value(static_cast<int32_t>(number));
+      if (number < INT32_MIN || number > INT32_MAX) return false;
+      out = static_cast<int32_t>(number);
+      return true;
     }
     case SQLITE_TEXT: {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      return Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+      out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
 }
 
@@ -329,8 +332,9 @@ SalvageCount Salvage(const fs::path& damaged, Map& into) {
       while (sqlite3_step(scan) == SQLITE_ROW) {
         std::string key = ColumnKey(scan);
         if (into.count(key)) continue;
-        if (auto value = ColumnValue<Value>(scan, 1)) {
-          into[std::move(key)].value = std::move(*value);
+        Value value;
+        if (ColumnValue(scan, 1, value)) {
+          into[std::move(key)].value = std::move(value);
           ++count.byScan;
         }
       }
@@ -343,8 +347,9 @@ SalvageCount Salvage(const fs::path& damaged, Map& into) {
         if (into.count(key)) continue;
         sqlite3_bind_text(lookup, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (sqlite3_step(lookup) == SQLITE_ROW) {
-          if (auto value = ColumnValue<Value>(lookup, 0)) {
-            into[key].value = std::move(*value);
+          Value value;
+          if (ColumnValue(lookup, 0, value)) {
+            into[key].value = std::move(value);
             ++count.byKey;
           }
         }
@@ -600,8 +605,9 @@ PrefStore::OpenOutcome PrefStore::TryOpen(Access access, Map& loaded, std::strin
     return fail(rc, ErrorText(db, rc));
   int skipped = 0;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    if (auto value = ColumnValue<Value>(select, 1))
-      loaded[ColumnKey(select)].value = std::move(*value);
+    Value value;
+    if (ColumnValue(select, 1, value))
+      loaded[ColumnKey(select)].value = std::move(value);
     else
       ++skipped;
   }
