@@ -42,6 +42,10 @@ Outcome RunGame(const std::string& args, const std::string& environment = "") {
   return outcome;
 }
 
+// Windowed runs under the sanitizers: the GL driver's few allocations for the
+// life of the process are suppressed, every other leak still fails the run.
+std::string LeakCheck() { return "LSAN_OPTIONS=suppressions=" + std::string(SKORRIN_SOURCE_DIR) + "/tests/lsan.supp"; }
+
 struct RunnerTest : ::testing::Test {
   testing_support::TempDir dir;
   std::string Headless(const std::string& rest) {
@@ -240,10 +244,9 @@ TEST_F(RunnerTest, HelpListsFlagsAndSettingsAndABadSettingsLineIsSkipped) {
 
 TEST_F(RunnerTest, WithNoDisplayTheGameRendersOffscreenAndWritesAScreenshot) {
   std::string png = (dir.Path() / "range.png").string();
-  // The GL driver keeps allocations for the process's life; only this run skips the leak check.
   Outcome shot = RunGame("--data-dir " + Quote(dir.Path().string()) + " -c 'load Range; move 0 1; wait 0.5' --screenshot " +
                          Quote(png) + " --frames 3",
-                         "ASAN_OPTIONS=detect_leaks=0");
+                         LeakCheck());
   ASSERT_EQ(shot.code, 0) << shot.out;
   std::ifstream file(png, std::ios::binary);
   char magic[8] = {};
@@ -253,11 +256,13 @@ TEST_F(RunnerTest, WithNoDisplayTheGameRendersOffscreenAndWritesAScreenshot) {
   // A screenshot that cannot be written is a failure, from the flag and from the console.
   const std::string nowhere = (dir.Path() / "missing" / "shot.png").string();
   Outcome flag = RunGame("--data-dir " + Quote(dir.Path().string()) + " -c 'load Range' --screenshot " +
-                         Quote(nowhere) + " --frames 2");
+                         Quote(nowhere) + " --frames 2",
+                         LeakCheck());
   EXPECT_EQ(flag.code, 1) << flag.out;
   EXPECT_NE(flag.out.find("cannot write the screenshot " + nowhere), std::string::npos) << flag.out;
   Outcome command = RunGame("--data-dir " + Quote(dir.Path().string()) + " -c " +
-                            Quote("load Range; screenshot " + nowhere + "; echo after"));
+                            Quote("load Range; screenshot " + nowhere + "; echo after"),
+                            LeakCheck());
   EXPECT_EQ(command.code, 1) << command.out;
   EXPECT_NE(command.out.find("error: cannot write " + nowhere + "\nafter\n"), std::string::npos) << command.out;
 }
@@ -268,7 +273,7 @@ namespace {
 
 TEST_F(RunnerTest, ExitAfterFirstFrameDrawsOneFrameOfTheStartSceneAndReports) {
   Outcome run = RunGame("--data-dir " + Quote(dir.Path().string()) + " --exit-after-first-frame",
-                        "ASAN_OPTIONS=detect_leaks=0");
+                        LeakCheck());
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_NE(run.out.find("first frame: "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
