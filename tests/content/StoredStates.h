@@ -13,6 +13,7 @@
 #include "balance/BalanceSettings.h"
 #include "content/GameScene.h"
 #include "content/MenuScene.h"
+#include "gameplay/GameplaySettings.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "platform/core/Time.h"
@@ -71,6 +72,7 @@ inline void Fill(platform::PrefStore& store, const Draw& draw, const std::vector
 inline void RunMenuAndGame(platform::World& world, int frames) {
   game::BalanceSettings::ResetForTest();
   game::ResetStartUpForTest();
+  game::GameplaySettings::ResetForTest();
   game::PromoSDK::ResetForTest();
   for (const char* scene : {"MenuScene", "GameScene"}) {
     if (!world.LoadScene(scene)) continue;
