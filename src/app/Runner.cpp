@@ -1,9 +1,7 @@
 #include "app/Runner.h"
 
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "content/AppIcon.h"
 #include "platform/animation/AnimationSystem.h"
@@ -33,6 +31,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/diagnostics/LogDirectory.h"
@@ -116,14 +115,6 @@ class StoreCommitSystem final : public platform::EngineSystem {
   void OnEndFrame() override { platform::PrefStore::Current().CommitFrame(); }
 };
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
 
 int RunHeadless(const CommandLine& line, platform::World& world, platform::Console& console) {
   bool allOk = true;
@@ -134,8 +125,9 @@ int RunHeadless(const CommandLine& line, platform::World& world, platform::Conso
   for (const CommandLine::Script& script : scripts) {
     if (console.QuitRequested()) break;
     std::string text = script.text;
-    if (script.isFile && !ReadFile(script.text, text)) {
-      print("error: cannot read " + script.text);
+    std::string why;
+    if (script.isFile && !platform::ReadTextFile(script.text, text, why)) {
+      print("error: cannot read " + script.text + ": " + why);
       allOk = false;
       continue;
     }
@@ -259,8 +251,11 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
                    });
   console.Register("screenshot", "FILE", "a PNG of the current frame", [&](const platform::Console::Args& a) {
     if (a.size() != 1) return platform::CommandResult::Error("usage: screenshot FILE");
+    const int failedBefore = renderer.screenshotsFailed();
     if (!renderer.RequestScreenshot(a[0])) return platform::CommandResult::Error("cannot write " + a[0]);
     host.runFrames(1);
+    if (renderer.screenshotsPending() > 0) return platform::CommandResult::Error("no frame was drawn for " + a[0]);
+    if (renderer.screenshotsFailed() != failedBefore) return platform::CommandResult::Error("cannot write " + a[0]);
     return platform::CommandResult::Ok();
   });
 
@@ -369,6 +364,7 @@ int Run(const CommandLine& line) {
     platform::Log::Warn(error, "; logging to standard error only");
 
   platform::PrefStore& store = platform::PrefStore::Current();
+  RegisterStoreKeys();
   store.Open(dataDir / StoreFileName);
   platform::PlayerOptions::Current().Load(store);
 
@@ -450,6 +446,15 @@ int Run(const CommandLine& line) {
     code = RunWindowed(line, window.get(), world, console, console.host(), quit);
   }
   store.Flush();
+  // Changes that never reached the file are named, never lost in silence.
+  if (const std::vector<platform::PrefEntry> unsaved = store.Unsaved(); !unsaved.empty()) {
+    std::cerr << "skorrin: progress not saved: " << unsaved.size() << " changed value(s) could not be written to "
+              << store.File().string() << ":";
+    for (size_t i = 0; i < unsaved.size(); ++i)
+      std::cerr << (i ? ", " : " ") << unsaved[i].key << " = " << unsaved[i].value;
+    std::cerr << '\n';
+    if (line.headless && code == 0) code = 1;
+  }
   store.Close();
   platform::Log::CloseFile();
   return code;

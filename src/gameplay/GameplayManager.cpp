@@ -2,6 +2,7 @@
 // doors, money, kills and score.
 #include "gameplay/GameplayManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -287,23 +288,24 @@ void GameplayManager::CloseDoor() {
 
 // --- money, kills, score -------------------------------------------------------------
 
-void GameplayManager::AddMoneyTemp(int money) { playerMoney += money; }
+void GameplayManager::AddMoneyTemp(int money) { playerMoney = platform::SaturatingAdd(playerMoney, money); }
 
 void GameplayManager::AddMoney(int money) {
-  playerMoney += money;
+  playerMoney = platform::SaturatingAdd(playerMoney, money);
   Prefs::SetInt(PrefKeys::PlayerMoney, playerMoney);
 }
 
 void GameplayManager::RemoveMoney(int money) {
-  playerMoney -= money;
+  playerMoney = platform::SaturatingAdd(playerMoney, -int64_t{money});
   Prefs::SetInt(PrefKeys::PlayerMoney, playerMoney);
 }
 
-void GameplayManager::AddKill() { killCount += 1; }
+void GameplayManager::AddKill() { killCount = platform::SaturatingAdd(killCount, 1); }
 
 void GameplayManager::AddScore(float score) {
   if (!std::isfinite(score)) return;
-  playerScore += static_cast<int>(std::trunc(score));
+  const double whole = std::clamp(std::trunc(static_cast<double>(score)), -4e9, 4e9);
+  playerScore = platform::SaturatingAdd(playerScore, static_cast<int64_t>(whole));
 }
 
 bool GameplayManager::CheckLevelCost(int levelIndex) const {

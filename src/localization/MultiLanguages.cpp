@@ -390,6 +390,15 @@ constexpr Row Table[] = {
     {"{0}: use a first-aid kit", "{0}: использовать аптечку", "{0}: usar un botiquín",
      "{0}: einen Verbandskasten benutzen", "{0}: usar um kit de primeiros socorros", "{0}: 구급상자 사용",
      "{0}：救急箱を使う", "{0}：使用急救包"},
+    // PROGRESS_NOT_SAVED
+    {"Progress cannot be saved right now: new progress may be lost",
+     "Сейчас прогресс не сохраняется: новые достижения могут пропасть",
+     "Ahora no se puede guardar el progreso: lo nuevo podría perderse",
+     "Der Fortschritt kann gerade nicht gespeichert werden: Neues kann verloren gehen",
+     "Não é possível salvar o progresso agora: o novo progresso pode ser perdido",
+     "지금은 진행 상황을 저장할 수 없습니다. 새 진행 상황이 사라질 수 있습니다",
+     "現在進行状況を保存できません。新しい進行状況は失われる可能性があります",
+     "目前无法保存进度：新的进度可能会丢失"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -34,7 +35,15 @@ std::optional<double> ParseDouble(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // "nan" and "inf" parse, but no value the game reads may be non-finite.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+  const std::optional<double> value = ParseDouble(text);
+  if (!value || std::fabs(*value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 std::optional<bool> ParseBool(std::string_view text) {

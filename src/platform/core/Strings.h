@@ -25,9 +25,12 @@ std::string FormatFloat(float value);
 std::string FormatDouble(double value);
 
 /// Whole-text parses: leading/trailing spaces are not allowed, a decimal point
-/// is always '.', whatever the process locale.
+/// is always '.', whatever the process locale. ParseDouble refuses NaN and
+/// infinities (and numbers beyond a double's range).
 std::optional<int64_t> ParseInt(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
+/// ParseDouble within a float's range.
+std::optional<float> ParseFloat(std::string_view text);
 std::optional<bool> ParseBool(std::string_view text);  // true/false/1/0
 
 std::string_view Trim(std::string_view text);
