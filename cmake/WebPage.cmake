@@ -10,6 +10,7 @@ target_link_options(skorrin PRIVATE
   # request yield to the browser between frames: Asyncify unwinds the stack to
   # the page and rewinds it at the next animation frame.
   "-sASYNCIFY=1" "-sASYNCIFY_STACK_SIZE=262144"
+  "-sASYNCIFY_IMPORTS=['skorrin_wait_frame','skorrin_fetch_wait']"
   "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=134217728" "-sTOTAL_STACK=4194304"
   "-sENVIRONMENT=web" "-sEXIT_RUNTIME=0"
   # Debian's emcc calls its HTML minifier wrongly; the page is small anyway.
