@@ -103,10 +103,85 @@ async function screenPointOf(page, name) {
   return {x: (left + right) / 2 / scale, y: (top + bottom) / 2 / scale};
 }
 
+// Waits until `check` (async, true or false) holds, polling between frames.
+async function until(check, what, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await check()) return;
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+function position(text) {
+  return text.replace(/[()]/g, '').split(/[,\s]+/).filter(Boolean).map(Number);
+}
+
+// One page for the whole run, as a player keeps one: each test goes on from
+// where the one before left the game.
+let game;
+
 test('the page loads without errors and draws the menu', async () => {
-  const {page, problems, lines} = await openGame();
+  game = await openGame();
+  const {page, problems, lines} = game;
+  // The menu's panel slides in: wait until the Start button lies on the screen.
+  await until(async () => {
+    const [left, top, right, bottom] = (await value(page, 'screenrect ButtonStart')).split(/\s+/).map(Number);
+    return left >= 0 && top >= 0 && right > left && bottom > top;
+  }, 'the Start button on screen');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   const image = await screenshot(page, 'web-menu.png');
   assert.ok(image.distinctColours() > 200, `the menu shows ${image.distinctColours()} colours`);
   assert.deepEqual(problems, [], lines.join('\n'));
-  await page.close();
+});
+
+test('a tap on the drawn Start button reaches the game', async () => {
+  const {page} = game;
+  const start = await screenPointOf(page, 'ButtonStart');
+  await page.touchscreen.tap(start.x, start.y);
+  await until(async () => (await value(page, 'scene')) === 'GameScene', 'the game scene', 120000);
+});
+
+test('the joystick moves the player and the fire button fires', async () => {
+  const {page, problems, lines} = game;
+  await until(async () => (await run(page, 'screenrect Joystick')).ok, 'the touch controls');
+  // Out of the tutorial's way: the test drives the controls itself.
+  const before = position(await value(page, 'get player:Transform.position'));
+  const stick = await screenPointOf(page, 'Joystick');
+  await page.touchscreen.touchStart(stick.x, stick.y);
+  for (let step = 1; step <= 8; ++step) await page.touchscreen.touchMove(stick.x, stick.y - step * 6);
+  await run(page, 'wait 1.5');
+  await page.touchscreen.touchEnd();
+  const after = position(await value(page, 'get player:Transform.position'));
+  const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+  assert.ok(moved > 0.5, `the player moved ${moved} m`);
+
+  const gun = await value(page, 'get FP_SwitchWeapon.currentGunObject');
+  const shots = async () => Number(await value(page, `get "${gun}:ArmControllerScript.shotsFired"`));
+  const fired = await shots();
+  const fire = await screenPointOf(page, 'ShootButton');
+  await page.touchscreen.tap(fire.x, fire.y);
+  await run(page, 'wait 0.5');
+  assert.ok((await shots()) > fired, `weapon ${gun} did not fire`);
+  await screenshot(page, 'web-game.png');
+  assert.deepEqual(problems, [], lines.join('\n'));
+});
+
+test('the bot plays a wave and a reload keeps the progress', async () => {
+  const {page, problems, lines} = game;
+  const answer = await run(page, 'pref set NeedTutorial int 0; pref set CurrentWave int 1; load MenuScene; autoplay 1',
+                           900000);
+  assert.ok(answer.ok, answer.output);
+  await screenshot(page, 'web-wave.png');
+  assert.equal(await value(page, 'pref get CurrentWave'), '2');
+  const kills = await value(page, 'pref get KillCount');
+  assert.ok(Number(kills) > 0, `kills: ${kills}`);
+  assert.deepEqual(problems, [], lines.join('\n'));
+  // The store reaches IndexedDB after the frame that wrote it; a reload reads it back.
+  await page.waitForFunction(() => !Module.skorrinPage.syncing && Module.skorrinPage.syncs > 0);
+  await page.reload({waitUntil: 'load'});
+  await waitForMenu(page);
+  assert.equal(await value(page, 'pref get CurrentWave'), '2');
+  assert.equal(await value(page, 'pref get KillCount'), kills);
+  assert.deepEqual(problems, [], lines.join('\n'));
 });
