@@ -334,6 +334,7 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     auto last = Clock::now();
 #ifdef __EMSCRIPTEN__
     bool menuReported = false;
+    if (platform::web::TouchDevice()) platform::Input::SetPlatform(platform::RuntimePlatform::Phone);
 #endif
     while (!quit && window->PumpEvents() && !platform::Device::Instance().QuitRequested()) {
       if (SleepWhileHidden(*window)) {

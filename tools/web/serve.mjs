@@ -5,6 +5,7 @@
 // Prints "serving http://ADDRESS:PORT/" once listening.
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -88,5 +89,14 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     const {port} = server.address();
     const shown = host.includes(':') ? `[${host}]` : host;
     console.log(`serving http://${shown}:${port}/`);
+    // On every address: say where a phone on the same network finds it.
+    if (host === '0.0.0.0' || host === '::') {
+      for (const [name, addresses] of Object.entries(os.networkInterfaces())) {
+        for (const address of addresses || []) {
+          if (address.internal || address.family !== 'IPv4') continue;
+          console.log(`  on ${name}: http://${address.address}:${port}/`);
+        }
+      }
+    }
   });
 }

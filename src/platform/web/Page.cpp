@@ -36,6 +36,9 @@ EM_JS(int, skorrin_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, skorrin_open_link, (const char* address), { Module.skorrinPage.openAtNextTap(UTF8ToString(address)); });
 EM_JS(int, skorrin_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, skorrin_menu_ready, (), { Module.skorrinPage.menuReady(); });
+EM_JS(int, skorrin_touch_device, (), {
+  return (navigator.maxTouchPoints > 0 && window.matchMedia && window.matchMedia("(pointer: coarse)").matches) ? 1 : 0;
+});
 
 }  // namespace
 
@@ -68,5 +71,7 @@ void OpenLinkAtNextTap(std::string_view address) { skorrin_open_link(std::string
 bool PageHidden() { return skorrin_page_hidden() != 0; }
 
 void ReportMenuReady() { skorrin_menu_ready(); }
+
+bool TouchDevice() { return skorrin_touch_device() != 0; }
 
 }  // namespace platform::web

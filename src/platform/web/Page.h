@@ -39,6 +39,10 @@ void OpenLinkAtNextTap(std::string_view address);
 
 bool PageHidden();
 
+/// A touch screen is the main pointer (a phone or a tablet): the touch
+/// controls show from the start.
+bool TouchDevice();
+
 /// Tells the page the interactive menu is up (its loading timer stops).
 void ReportMenuReady();
 

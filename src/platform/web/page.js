@@ -29,6 +29,7 @@ Module.skorrinPage = {
   syncing: false,
   again: false,
   syncs: 0,
+  frames: 0,
   menuReadyAt: 0,
   // Resumes the game at the next animation frame, or at once when the page
   // is hidden meanwhile (the game then pauses; hidden pages get no frames).
@@ -39,6 +40,7 @@ Module.skorrinPage = {
       if (done) return;
       done = true;
       page.wake = null;
+      page.frames++;
       wakeUp();
     }
     page.wake = go;
@@ -76,9 +78,40 @@ document.addEventListener('visibilitychange', function () {
   if (Module.skorrinPage.wake) Module.skorrinPage.wake();
 });
 
+// On a phone the first tap asks for the whole screen in landscape; browsers
+// grant both only from a tap. Where the orientation cannot be locked (iOS,
+// a desktop), the page shows "turn your phone" while it is held upright.
+var skorrinAskedScreen = false;
+function skorrinAskForScreen() {
+  if (skorrinAskedScreen || !window.matchMedia('(pointer: coarse)').matches) return;
+  skorrinAskedScreen = true;
+  var root = document.documentElement;
+  var full = root.requestFullscreen ? root.requestFullscreen({navigationUI: 'hide'}) :
+             root.webkitRequestFullscreen ? Promise.resolve(root.webkitRequestFullscreen()) : Promise.reject();
+  full.then(function () {
+    if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+  }).catch(function () {});
+}
+
+// The screen stays on while the game runs (Wake Lock, secure pages only; a
+// lock ends when the page is hidden and is taken again when it shows).
+var skorrinWakeLock = null;
+function skorrinKeepAwake() {
+  if (!window.isSecureContext || !navigator.wakeLock || skorrinWakeLock || document.hidden) return;
+  navigator.wakeLock.request('screen').then(function (lock) {
+    skorrinWakeLock = lock;
+    lock.addEventListener('release', function () { skorrinWakeLock = null; });
+  }).catch(function () {});
+}
+document.addEventListener('visibilitychange', function () {
+  if (!document.hidden && skorrinAskedScreen) skorrinKeepAwake();
+});
+
 // A tap (or click, or key) starts the sound, which browsers keep suspended
-// until one, and opens a link the game asked for.
+// until one, asks for the screen, and opens a link the game asked for.
 function skorrinOnGesture() {
+  skorrinAskForScreen();
+  skorrinKeepAwake();
   if (typeof AL !== 'undefined' && AL.contexts) {
     for (var key in AL.contexts) {
       var context = AL.contexts[key];
