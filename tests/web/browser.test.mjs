@@ -141,10 +141,15 @@ test('the joystick moves the player and the fire button fires', async () => {
 
 test('the bot plays a wave and a reload keeps the progress', async () => {
   const {page, problems, lines} = game;
-  const answer = await run(page, 'pref set NeedTutorial int 0; pref set CurrentWave int 1; load MenuScene; autoplay 1',
-                           900000);
-  assert.ok(answer.ok, answer.output);
+  const playing = run(page, 'pref set NeedTutorial int 0; pref set CurrentWave int 1; load MenuScene; autoplay 1',
+                      900000);
+  // A picture of the fight once the wave is under way.
+  await until(async () => Number(await page.evaluate(() => Module.skorrinPage.frames)) > 0, 'frames');
+  await new Promise((resolve) => setTimeout(resolve, 45000));
   await screenshot(page, 'web-wave.png');
+  const answer = await playing;
+  assert.ok(answer.ok, answer.output);
+  await screenshot(page, 'web-wave-end.png');
   assert.equal(await value(page, 'pref get CurrentWave'), '2');
   const kills = await value(page, 'pref get KillCount');
   assert.ok(Number(kills) > 0, `kills: ${kills}`);
