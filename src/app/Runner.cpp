@@ -360,7 +360,8 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       RunPageCommands(console);
       // The browser paints the frame when the page has it back.
       platform::web::WaitForAnimationFrame();
-      // A hidden page loses the focus (the game pauses), and finds it again when shown.
+      // A hidden page is out of sight and loses the focus (the game pauses); shown, it finds both again.
+      platform::Device::Instance().SetVisible(!platform::web::PageHidden());
       platform::Device::Instance().SetFocus(!platform::web::PageHidden());
 #endif
       if (line.exitAfterFirstFrame) {

@@ -266,13 +266,6 @@ void GUIManager::OpenMenu() {
   if (Translate* t = binder()) t->TranslateInGameMenu();
 }
 
-void GUIManager::OnApplicationFocus(bool focused) {
-  if (focused || Time::timeScale() == 0) return;  // a panel has the game paused already
-  platform::GameObject* button = platform::World::Current().Find("PauseButton");
-  if (!button || !button->activeInHierarchy() || !gameMenu.Get()) return;
-  OpenMenu();
-}
-
 void GUIManager::CloseMenu() {
   Time::SetTimeScale(1);
   DisablePanel(gameMenu.Get());

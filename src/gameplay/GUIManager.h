@@ -41,10 +41,6 @@ class GUIManager : public platform::Component {
   SKORRIN_COMPONENT(GUIManager)
  public:
   /// Names of controls that are shown only under a flag.
-  /// Losing the focus (another window in front, a hidden page) during play
-  /// opens the pause menu, as its button does.
-  void OnApplicationFocus(bool focused) override;
-
   static constexpr const char* ZoomButtonName = "ZoomButton";
   static constexpr const char* ReloadButtonName = "ReloadButton";
   static constexpr const char* ShopButtonName = "ShopButton";

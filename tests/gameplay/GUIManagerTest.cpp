@@ -199,23 +199,6 @@ TEST_F(GUIManagerTest, ReopeningAClosingPanelKeepsItOpen) {
   EXPECT_FALSE(CanControl());
 }
 
-// A lost focus (another window, a hidden page) pauses a game in play once;
-// finding it again leaves the menu for the player to close.
-TEST_F(GUIManagerTest, LosingTheFocusDuringPlayOpensThePauseMenu) {
-  world_.SendApplicationFocus(true);
-  EXPECT_FALSE(Active("GameMenu"));
-  world_.SendApplicationFocus(false);
-  EXPECT_TRUE(Active("GameMenu"));
-  EXPECT_FALSE(Active("PauseButton"));
-  EXPECT_EQ(bridge_.CallCount("OpenPaus"), 1);
-  Frames(60);
-  EXPECT_EQ(Time::timeScale(), 0);
-  world_.SendApplicationFocus(true);
-  world_.SendApplicationFocus(false);
-  EXPECT_TRUE(Active("GameMenu"));
-  EXPECT_EQ(bridge_.CallCount("OpenPaus"), 1) << "a paused game opens no second menu";
-}
-
 TEST_F(GUIManagerTest, APanelOpenedOverAPausedGameStillOpens) {
   Time::SetTimeScale(0);
   gui_->OpenMessageWindow(false, "paused");
