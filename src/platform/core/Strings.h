@@ -33,6 +33,15 @@ std::optional<double> ParseDouble(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 std::optional<bool> ParseBool(std::string_view text);  // true/false/1/0
 
+/// The same texts and parses built on printf and strtod, for standard libraries
+/// without floating-point to_chars/from_chars (the browser's); the build uses
+/// them there. Tests hold them to the standard ones.
+namespace portable {
+std::string FormatFloat(float value);
+std::string FormatDouble(double value);
+std::optional<double> ParseDouble(std::string_view text);
+}  // namespace portable
+
 std::string_view Trim(std::string_view text);
 std::vector<std::string_view> Split(std::string_view text, char separator);
 bool StartsWith(std::string_view text, std::string_view prefix);

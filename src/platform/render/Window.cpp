@@ -15,6 +15,9 @@ namespace platform {
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
@@ -146,6 +149,9 @@ void Window::SetFullscreen(bool fullscreen) {
 
 void Window::SetVsync(bool on) {
   vsync_ = on;
+#ifdef __EMSCRIPTEN__
+  return;  // the browser paces frames itself (its animation frames)
+#endif
   if (SDL_GL_SetSwapInterval(on && !offscreen_ ? 1 : 0) != 0 && on) Log::Warn("window: no vertical sync: ", SDL_GetError());
 }
 

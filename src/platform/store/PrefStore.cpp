@@ -589,8 +589,15 @@ PrefStore::OpenOutcome PrefStore::TryOpen(Access access, Map& loaded, std::strin
   if (access == Access::ReadWrite) {
     // The file is ours (or empty): from here on it may be written.
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log: a
+    // rollback journal keeps each commit whole there.
+    if ((rc = Run(db, "PRAGMA journal_mode = DELETE", &mode)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    if (mode != "delete") Log::Warn("preferences: journal mode is ", mode, ", not delete");
+#else
     if ((rc = Run(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
     if (mode != "wal") Log::Warn("preferences: journal mode is ", mode, ", not wal");
+#endif
     if ((rc = Run(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
     // Keeps a large write burst from leaving a large journal file behind.
     Run(db, "PRAGMA journal_size_limit = 1048576");
@@ -754,6 +761,7 @@ void PrefStore::CommitFrame() {
   if (!WriteDirty()) return;
   for (const Map::iterator& entry : dirty_) entry->second.dirty = false;
   dirty_.clear();
+  ++committedFrames_;
   if (writeFailing_) {
     writeFailing_ = false;
     Log::Info("preferences: writing to ", file_.string(), " works again");

@@ -97,6 +97,8 @@ class PrefStore {
   /// one transaction; does nothing when no key changed. Setting a key to the
   /// value it holds is no change.
   void CommitFrame();
+  /// How many frames' changes reached the file so far.
+  uint64_t committedFrames() const { return committedFrames_; }
   /// CommitFrame now, then moves the journal into the main file and syncs it
   /// (quit, focus loss). Costs a few milliseconds when anything was written.
   void Flush();
@@ -164,6 +166,7 @@ class PrefStore {
   bool writeFailing_ = false;
   State state_ = State::Memory;
   int64_t nextRetryMs_ = 0;
+  uint64_t committedFrames_ = 0;
   std::function<void(std::string_view)> writeObserver_;
 };
 
