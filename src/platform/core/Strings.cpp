@@ -173,12 +173,14 @@ std::optional<double> ParseDouble(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+#else
+  const std::optional<double> parsed = portable::ParseDouble(text);
+  if (!parsed) return std::nullopt;
+  const double value = *parsed;
+#endif
   // "nan" and "inf" parse, but no value the game reads may be non-finite.
   if (!std::isfinite(value)) return std::nullopt;
   return value;
-#else
-  return portable::ParseDouble(text);
-#endif
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
