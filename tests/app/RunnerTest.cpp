@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -300,4 +301,26 @@ TEST_F(RunnerTest, UnderUmask022TheDataDirectoryIs0700AndItsFiles0600) {
   EXPECT_GE(files, 1);
 }
 
+// The bot's human mode plays through SDL's event queue: headless there is none
+// and it says so; in an offscreen window it plays the first wave from the hall
+// (the shop, the walk to the kitchen, the nailing, the fight) and survives it.
+TEST_F(RunnerTest, HumanModeNeedsAWindow) {
+  const std::string start = "pref set NeedTutorial int 0; pref set CurrentWave int 1; load GameScene; ";
+  Outcome headless = RunGame(Headless("-c " + Quote(start + "autoplay 1 human")));
+  EXPECT_EQ(headless.code, 1);
+  EXPECT_NE(headless.out.find("the headless runner has none"), std::string::npos) << headless.out;
+}
+
+// A whole wave drawn in an offscreen window takes minutes on the software
+// renderer (far more under the sanitizers): it runs where asked for, and
+// scripts/survival measures the human mode over five seeds.
+TEST_F(RunnerTest, HumanModeSurvivesTheFirstWaveInAWindow) {
+  if (!std::getenv("SKORRIN_LONG_TESTS")) GTEST_SKIP() << "set SKORRIN_LONG_TESTS=1 to play a wave in a window";
+  const std::string start = "pref set NeedTutorial int 0; pref set CurrentWave int 1; load GameScene; ";
+  Outcome played = RunGame("--seed 1 --dt 0.0333 --data-dir " + Quote(dir.Path().string()) + " -c " +
+                               Quote(start + "autoplay 1 human"),
+                           "LP_NUM_THREADS=2");
+  EXPECT_EQ(played.code, 0) << played.out;
+  EXPECT_NE(played.out.find("survived 1 wave: kills "), std::string::npos) << played.out;
+}
 }  // namespace

@@ -5,6 +5,7 @@
 // mesh is built as each scene loads rather than at the first agent's need.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMesh.h"
@@ -44,6 +45,10 @@ class NavigationSystem final : public EngineSystem {
 
   bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
   float PathLength(Vector3 from, Vector3 to);
+  /// The corners of a walk from `from` to `to` on the ground alone (no link:
+  /// a person does not climb through the windows), ending at `to` or at the
+  /// nearest point reachable; empty when either end is off the mesh.
+  std::vector<Vector3> WalkingRoute(Vector3 from, Vector3 to);
 
   struct Impl;  // Recast and Detour state; defined with them, never in a header
 
