@@ -1,5 +1,10 @@
 # Every third-party library comes from the system (Debian packages installed by
 # scripts/install-deps). Each facade under src/platform links only what it needs.
+# The browser build takes its own (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

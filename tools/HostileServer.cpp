@@ -5,7 +5,8 @@
 //   skorrin_hostile_server MODE [--lifetime SECONDS] [--body FILE]
 //
 // Modes: silent (never accepts), stall (accepts, never answers), trickle (a
-// byte every quarter second), endless (a body that never ends), garbage (bytes
+// byte every quarter second), trickle40 (40 bytes a second: faster than the
+// stall floor, so only the total timeout ends it), endless (a body that never ends), garbage (bytes
 // that are not HTTP), truncated (the first half of --body as a 200), error500,
 // redirect (to a file: address); and good (--body as a 200), the control.
 #include <signal.h>
@@ -30,7 +31,7 @@ using skorrin_test::HttpResponse;
 std::atomic<bool> stopRequested{false};
 void RequestStop(int) { stopRequested = true; }
 
-const char* const Modes[] = {"good", "silent", "stall", "trickle", "endless", "garbage", "truncated", "error500", "redirect"};
+const char* const Modes[] = {"good", "silent", "stall", "trickle", "trickle40", "endless", "garbage", "truncated", "error500", "redirect"};
 
 skorrin_test::LoopbackServer::Handler HandlerFor(const std::string& mode, const std::string& body) {
   if (mode == "stall")
@@ -43,6 +44,13 @@ skorrin_test::LoopbackServer::Handler HandlerFor(const std::string& mode, const 
       c.ReadRequest();
       if (!c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
       while (c.Send("<") && c.Hold(0.25)) {
+      }
+    };
+  if (mode == "trickle40")
+    return [](Connection& c) {
+      c.ReadRequest();
+      if (!c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+      while (c.Send("<<<<<<<<<<") && c.Hold(0.25)) {
       }
     };
   if (mode == "endless")

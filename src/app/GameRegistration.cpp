@@ -9,13 +9,17 @@
 #include "app/FrameCost.h"
 #include "enemies/CombatConsole.h"
 #include "gameplay/AutoPlay.h"
+#include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "localization/MultiLanguages.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
+#include "platform/store/PrefStore.h"
 #include "weapons/WeaponConsole.h"
 
 namespace app {
+
+void RegisterStoreKeys() { platform::PrefStore::SetKnownKeys(&game::KnownKeys); }
 
 void RegisterGame(platform::World& world, platform::Console& console) {
   // The menu registers first: it is scene 0, where the windowed game starts.

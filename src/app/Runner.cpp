@@ -1,9 +1,7 @@
 #include "app/Runner.h"
 
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "content/AppIcon.h"
 #include "platform/animation/AnimationSystem.h"
@@ -33,12 +31,17 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/diagnostics/LogDirectory.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefStore.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.h"
+#endif
 
 namespace app {
 
@@ -110,20 +113,41 @@ bool StartupTimingStep(platform::World& world, platform::Console& console, bool&
   return failed;
 }
 
-// Writes the frame's changed keys behind, at the end of the frame.
+// Writes the frame's changed keys behind, at the end of the frame. In the
+// browser a frame that wrote anything copies the store to IndexedDB.
 class StoreCommitSystem final : public platform::EngineSystem {
  public:
-  void OnEndFrame() override { platform::PrefStore::Current().CommitFrame(); }
+  void OnEndFrame() override {
+    platform::PrefStore& store = platform::PrefStore::Current();
+    store.CommitFrame();
+#ifdef __EMSCRIPTEN__
+    if (store.committedFrames() != synced_) {
+      synced_ = store.committedFrames();
+      platform::web::SyncStore();
+    }
+#endif
+  }
+
+ private:
+  [[maybe_unused]] uint64_t synced_ = 0;
 };
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
+#ifdef __EMSCRIPTEN__
+// The page's console texts, run between frames; their frames run on the
+// browser's animation frames.
+void RunPageCommands(platform::Console& console) {
+  while (std::optional<platform::web::PageCommand> command = platform::web::TakeCommand()) {
+    std::string output;
+    const bool ok = console.Execute(command->text, [&](const std::string& text) {
+      std::cout << text << '\n';
+      output += text;
+      output += '\n';
+    });
+    platform::web::FinishCommand(command->id, ok, output);
+  }
 }
+#endif
+
 
 int RunHeadless(const CommandLine& line, platform::World& world, platform::Console& console) {
   bool allOk = true;
@@ -134,8 +158,9 @@ int RunHeadless(const CommandLine& line, platform::World& world, platform::Conso
   for (const CommandLine::Script& script : scripts) {
     if (console.QuitRequested()) break;
     std::string text = script.text;
-    if (script.isFile && !ReadFile(script.text, text)) {
-      print("error: cannot read " + script.text);
+    std::string why;
+    if (script.isFile && !platform::ReadTextFile(script.text, text, why)) {
+      print("error: cannot read " + script.text + ": " + why);
       allOk = false;
       continue;
     }
@@ -192,6 +217,11 @@ struct DisplaySync {
 // Minimised or hidden: nothing is drawn and the loop sleeps until an event
 // comes (a tenth of a second at most, for the quit check). True when it slept.
 bool SleepWhileHidden(platform::Window& window) {
+#ifdef __EMSCRIPTEN__
+  // A hidden page gets no animation frames: the wait for the next one sleeps.
+  (void)window;
+  return false;
+#endif
   if (platform::Device::Instance().IsVisible() && !window.minimized()) return false;
   window.WaitForEvents(100);
   return true;
@@ -231,6 +261,9 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
   DisplaySync display;
   host.runFrames = [&](int64_t count) {
     for (int64_t i = 0; i < count && !quit; ++i) {
+#ifdef __EMSCRIPTEN__
+      platform::web::WaitForAnimationFrame();
+#endif
       if (!window->PumpEvents()) quit = true;
       display.Apply(*window);
       keepSize();
@@ -259,8 +292,11 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
                    });
   console.Register("screenshot", "FILE", "a PNG of the current frame", [&](const platform::Console::Args& a) {
     if (a.size() != 1) return platform::CommandResult::Error("usage: screenshot FILE");
+    const int failedBefore = renderer.screenshotsFailed();
     if (!renderer.RequestScreenshot(a[0])) return platform::CommandResult::Error("cannot write " + a[0]);
     host.runFrames(1);
+    if (renderer.screenshotsPending() > 0) return platform::CommandResult::Error("no frame was drawn for " + a[0]);
+    if (renderer.screenshotsFailed() != failedBefore) return platform::CommandResult::Error("cannot write " + a[0]);
     return platform::CommandResult::Ok();
   });
 
@@ -291,6 +327,10 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+#ifdef __EMSCRIPTEN__
+    bool menuReported = false;
+    if (platform::web::TouchDevice()) platform::Input::SetPlatform(platform::RuntimePlatform::Phone);
+#endif
     while (!quit && window->PumpEvents() && !platform::Device::Instance().QuitRequested()) {
       if (SleepWhileHidden(*window)) {
         last = Clock::now();
@@ -304,7 +344,21 @@ int RunWindowed(const CommandLine& line, platform::Window* window, platform::Wor
       double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
       last = now;
       world.RunFrame(dt);
+#ifndef __EMSCRIPTEN__
       display.Cap(now);
+#endif
+#ifdef __EMSCRIPTEN__
+      if (!menuReported) {
+        platform::GameObject* start = world.Find("ButtonStart");
+        if ((menuReported = start && start->activeInHierarchy())) platform::web::ReportMenuReady();
+      }
+      RunPageCommands(console);
+      // The browser paints the frame when the page has it back.
+      platform::web::WaitForAnimationFrame();
+      // A hidden page is out of sight and loses the focus (the game pauses); shown, it finds both again.
+      platform::Device::Instance().SetVisible(!platform::web::PageHidden());
+      platform::Device::Instance().SetFocus(!platform::web::PageHidden());
+#endif
       if (line.exitAfterFirstFrame) {
         ReportFirstFrame();
         break;
@@ -369,6 +423,7 @@ int Run(const CommandLine& line) {
     platform::Log::Warn(error, "; logging to standard error only");
 
   platform::PrefStore& store = platform::PrefStore::Current();
+  RegisterStoreKeys();
   store.Open(dataDir / StoreFileName);
   platform::PlayerOptions::Current().Load(store);
 
@@ -376,14 +431,23 @@ int Run(const CommandLine& line) {
   std::unique_ptr<platform::Window> window;
   if (!line.headless) {
     platform::WindowOptions options;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas, WebGL 2 (OpenGL ES 3.0).
+    options.api = platform::GlApi::Es30;
+    options.allowFallback = false;
+#else
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     options.offscreen = !display;
+#endif
     // The player's display: fullscreen or the window's kept size, and vsync.
     const platform::PlayerOptions& player = platform::PlayerOptions::Current();
     options.fullscreen = player.fullscreen;
     options.width = player.windowWidth;
     options.height = player.windowHeight;
     options.vsync = player.vsync;
+#ifdef __EMSCRIPTEN__
+    options.fullscreen = false;  // the page asks for the whole screen at the first tap
+#endif
     std::string error;
     window = platform::Window::Create(options, error);
     if (!window) {
@@ -450,6 +514,15 @@ int Run(const CommandLine& line) {
     code = RunWindowed(line, window.get(), world, console, console.host(), quit);
   }
   store.Flush();
+  // Changes that never reached the file are named, never lost in silence.
+  if (const std::vector<platform::PrefEntry> unsaved = store.Unsaved(); !unsaved.empty()) {
+    std::cerr << "skorrin: progress not saved: " << unsaved.size() << " changed value(s) could not be written to "
+              << store.File().string() << ":";
+    for (size_t i = 0; i < unsaved.size(); ++i)
+      std::cerr << (i ? ", " : " ") << unsaved[i].key << " = " << unsaved[i].value;
+    std::cerr << '\n';
+    if (line.headless && code == 0) code = 1;
+  }
   store.Close();
   platform::Log::CloseFile();
   return code;

@@ -43,32 +43,42 @@ namespace {
 constexpr std::string_view GamePath = "/games/com.brenvik.vantrel.skorrin/";
 constexpr int LastWaveRecord = 10;
 
+// The largest value a well-formed file may hold (docs/BALANCE.md): beyond
+// them a zombie cannot be killed, a wave cannot be played or a sum overflows.
+constexpr double MaxMultiplier = 100;
+constexpr int MaxZombiesPerKind = 1000;
+constexpr int MaxPrice = 10'000'000;
+constexpr int MaxPlankHP = 1'000'000;
+constexpr int MaxId = std::numeric_limits<int32_t>::max();
+
 // Reads the values of one record element; the first fault is kept in `error`
 // and every later read is skipped.
 class RecordReader {
  public:
   RecordReader(const platform::XmlElement& element, std::string& error) : element_(element), error_(error) {}
 
-  int Id() { return Int(element_.Attribute("id"), "attribute id"); }
-  int ChildInt(std::string_view name) { return Int(element_.ChildText(name), name); }
-  int AttributeInt(std::string_view name) { return Int(element_.Attribute(name), name); }
+  int Id() { return Int(element_.Attribute("id"), "attribute id", MaxId); }
+  int ChildInt(std::string_view name, int max) { return Int(element_.ChildText(name), name, max); }
+  int AttributeInt(std::string_view name, int max) { return Int(element_.Attribute(name), name, max); }
   float ChildFraction(std::string_view name) {
     if (!error_.empty()) return 0;
     std::optional<std::string> text = element_.ChildText(name);
     if (!text) return Fail(name, "missing"), 0.0f;
     std::optional<double> value = platform::ParseDouble(platform::Trim(*text));
-    if (!value || !std::isfinite(*value) || *value < 0 || *value > std::numeric_limits<float>::max())
+    if (!value || !std::isfinite(*value) || *value < 0)
       return Fail(name, "not a fraction of 0 or more: \"" + *text + "\""), 0.0f;
+    if (*value > MaxMultiplier) return Fail(name, platform::Concat(*text, " is above the bound ", MaxMultiplier)), 0.0f;
     return static_cast<float>(*value);
   }
 
  private:
-  int Int(const std::optional<std::string>& text, std::string_view what) {
+  int Int(const std::optional<std::string>& text, std::string_view what, int max) {
     if (!error_.empty()) return 0;
     if (!text) return Fail(what, "missing"), 0;
     std::optional<int64_t> value = platform::ParseInt(platform::Trim(*text));
     if (!value || *value < 0 || *value > std::numeric_limits<int32_t>::max())
       return Fail(what, "not a whole number of 0 or more: \"" + *text + "\""), 0;
+    if (*value > max) return Fail(what, platform::Concat(*text, " is above the bound ", max)), 0;
     return static_cast<int>(*value);
   }
   void Fail(std::string_view what, std::string_view why) {
@@ -142,8 +152,8 @@ bool BalanceSettings::ReadDocument(const platform::XmlDocument& document, Tables
     wave.healthMultiplier = read.ChildFraction("healthMultiplier");
     for (const platform::XmlElement& zombie : element.Select("zombies/zombie")) {
       RecordReader readZombie(zombie, error);
-      const int type = readZombie.AttributeInt("type");
-      const int count = readZombie.AttributeInt("count");
+      const int type = readZombie.AttributeInt("type", MaxId);
+      const int count = readZombie.AttributeInt("count", MaxZombiesPerKind);
       if (!error.empty()) break;
       if (type > 2) {
         error = platform::Concat("wave ", wave.id, ": zombie type ", type, " is not 0, 1 or 2");
@@ -168,8 +178,8 @@ bool BalanceSettings::ReadDocument(const platform::XmlDocument& document, Tables
     RecordReader read(element, error);
     Item item;
     item.id = read.Id();
-    item.priceItem = read.ChildInt("priceItem");
-    item.priceUnit = read.ChildInt("priceUnit");
+    item.priceItem = read.ChildInt("priceItem", MaxPrice);
+    item.priceUnit = read.ChildInt("priceUnit", MaxPrice);
     if (!error.empty()) return false;
     tables.items.push_back(item);
   }
@@ -177,8 +187,8 @@ bool BalanceSettings::ReadDocument(const platform::XmlDocument& document, Tables
     RecordReader read(element, error);
     Plank plank;
     plank.id = read.Id();
-    plank.plankHP = read.ChildInt("plankHP");
-    plank.plankPrice = read.ChildInt("plankPrice");
+    plank.plankHP = read.ChildInt("plankHP", MaxPlankHP);
+    plank.plankPrice = read.ChildInt("plankPrice", MaxPrice);
     if (!error.empty()) return false;
     tables.planks.push_back(plank);
   }

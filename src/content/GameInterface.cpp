@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Crosshair.h"
@@ -10,8 +11,10 @@
 #include "content/PanelAnimation.h"
 #include "content/PlayerRig.h"
 #include "content/SettingsScreen.h"
+#include "content/Weapons.h"
 #include "gameplay/GUIManager.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/TutorialHint.h"
 #include "gameplay/ZombieMarkers.h"
 #include "localization/FPSDisplay.h"
 #include "platform/animation/Animator.h"
@@ -379,6 +382,12 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   HiddenByAlpha(secret.gameObject());
   Button& pause = IconButton(world, canvas, "PauseButton", "hud_pause", {1, 1}, {-30, -30}, 110);
   for (Button* b : {&nail, &shopButton, &secret, &pause}) controls.emplace_back(&AsControl(b->gameObject()));
+  // On a desktop each names its key in its top-left corner.
+  for (auto [button, action] : {std::pair{&nail, platform::InputAction::Use}, {&shopButton, platform::InputAction::Use},
+                                {&secret, platform::InputAction::Use}, {&pause, platform::InputAction::Pause}}) {
+    Text& cap = Line(world, button->gameObject(), "KeyCap", {0, 1}, {8, -4}, {90, 44}, 32, TextAnchor::UpperLeft, White);
+    cap.gameObject().AddComponent<KeyCap>().action = action;
+  }
   // The shop button shows only at a shop.
   shopButton.gameObject().SetActive(false);
 
@@ -408,6 +417,11 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Stretched(world, overlays, "DamageIndicator").AddComponent<DamageIndicator>();
   hud.tutorial = &Line(world, overlays, "TutorialMessage", {0.5f, 1}, {0, -180}, {1500, 110}, 42,
                        TextAnchor::UpperCenter, Amber);
+  // Under it, the keys of what the tutorial asks (on a desktop).
+  Text& hint = Line(world, overlays, "TutorialHint", {0.5f, 1}, {0, -258}, {1500, 60}, 34, TextAnchor::UpperCenter,
+                    Color{0.92f, 0.9f, 0.85f, 1});
+  game::TutorialHint& hintLine = hint.gameObject().AddComponent<game::TutorialHint>();
+  hintLine.kitSlot = MedicKitSlot;
   hud.money = &Line(world, hudRoot, "MoneyText", {1, 1}, {-170, -35}, {460, 70}, 56, TextAnchor::UpperRight, Amber);
   hud.money->text = "0";
   Text& magazine = Line(world, hudRoot, "AmmoLeftText", {1, 1}, {-330, -120}, {300, 80}, 64, TextAnchor::MiddleRight,
@@ -446,6 +460,8 @@ GameInterface BuildGameInterface(World& world, GameObject& canvas, FirstPersonIn
   Text* completeTitle = nullptr;
   hud.startPanel = &WaveBanner(world, overlays, "StartPanel", nullptr, Color{0.95f, 0.35f, 0.25f, 1}, startTitle);
   hud.completePanel = &WaveBanner(world, overlays, "CompletePanel", "WAVE_SURVIVED", Amber, completeTitle);
+  // The key line shares the banners' place under the tutorial line and gives way to them.
+  hintLine.givesWayTo = {Ref<GameObject>(hud.startPanel), Ref<GameObject>(hud.completePanel)};
   hud.startTitle = startTitle;
 
   // --- the panels ---

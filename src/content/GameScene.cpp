@@ -8,6 +8,7 @@
 #include "content/Barricades.h"
 #include "content/BloodDecals.h"
 #include "content/WeaponShopPanel.h"
+#include "content/SaveWarning.h"
 #include "content/GameInterface.h"
 #include "content/House.h"
 #include "content/house/Ambience.h"
@@ -130,6 +131,8 @@ void BuildGameScene(World& world) {
       if (GameObject* o = world.FindIncludingInactive(name)) o->transform().SetParent(&hud.overlays->transform(), false);
   // The flash's white-out lies over the whole interface.
   BuildFlashbangEffect(world, rig, canvas);
+  // Over everything, below the health bar: the line that says progress cannot be saved.
+  AddSaveWarning(world, canvas, 100);
   const Color amber{1, 0.78f, 0.35f, 1};
 
   // The floating tutorial message: it flies to the tutorial line and stays there.

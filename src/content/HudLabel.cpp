@@ -5,6 +5,7 @@
 #include "localization/MultiLanguages.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -52,5 +53,18 @@ void FitText::Reflect(platform::Reflector<FitText>& r) { r.Field("minSize", &Fit
 void HudLabel::Reflect(platform::Reflector<HudLabel>& r) {
   r.Field("key", &HudLabel::key).Op("Refresh", &HudLabel::Refresh);
 }
+
+void KeyCap::OnUpdate() {
+  platform::Text* text = GetComponent<platform::Text>();
+  if (!text) return;
+  const bool shown = !platform::Input::touchInput();
+  if (shown) {
+    std::string name = platform::KeyMap::Name(action);
+    if (text->text != name) text->text = std::move(name);
+  }
+  if (text->enabled() != shown) text->SetEnabled(shown);
+}
+
+void KeyCap::Reflect(platform::Reflector<KeyCap>&) {}
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/kit/KeyMap.h"
 
 namespace content {
 
@@ -40,6 +41,19 @@ class FitText : public platform::Component {
  private:
   float maxSize_ = 0;
   std::string fitted_;
+};
+
+/// The key cap of a button or slot on a desktop: the name of its action's
+/// input in the current key map ("E", "Esc", "1"), read every frame so a
+/// rebinding shows at once; hidden while the last input was a touch.
+class KeyCap : public platform::Component {
+  SKORRIN_COMPONENT(KeyCap)
+ public:
+  platform::InputAction action = platform::InputAction::Use;
+
+  void OnEnable() override { OnUpdate(); }
+  void OnUpdate() override;
+  static void Reflect(platform::Reflector<KeyCap>& r);
 };
 
 }  // namespace content

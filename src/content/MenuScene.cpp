@@ -7,6 +7,7 @@
 
 #include "content/Explosives.h"
 #include "content/PlayerRig.h"
+#include "content/SaveWarning.h"
 #include "content/SettingsScreen.h"
 #include "content/house/Ambience.h"
 #include "enemies/RagdollZombie.h"
@@ -622,6 +623,7 @@ void BuildMenuScene(World& world) {
   GameObject& menuObject = world.CreateObject("Menu");
   game::MenuScript& menu = menuObject.AddComponent<game::MenuScript>();
   BuildInterface(world, menu);
+  AddSaveWarning(world, BuildCanvas(world), 16);
 }
 
 void RegisterMenuScene(World& world) {

@@ -50,6 +50,8 @@ void TutorialPanel::OnUpdate() {
 void TutorialPanel::Dismiss() {
   dismissed = true;
   if (GameObject* banner = panel.Get()) banner->SetActive(false);
+  // Skip ends the tutorial itself, not only its banner.
+  if (game::GameplayManager* manager = game::GameplayManager::instantiate.Get()) manager->SkipTutorial();
 }
 
 void TutorialPanel::Reflect(platform::Reflector<TutorialPanel>& r) {

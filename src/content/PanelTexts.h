@@ -28,7 +28,7 @@ class PanelTextBinding : public platform::Component {
 };
 
 /// Shows the tutorial banner while the first-run tutorial runs; the banner's
-/// skip button puts it away for the rest of the scene.
+/// skip button ends the tutorial and puts the banner away.
 class TutorialPanel : public platform::Component {
   SKORRIN_COMPONENT(TutorialPanel)
  public:

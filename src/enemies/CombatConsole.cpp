@@ -64,11 +64,11 @@ void RegisterCombatConsole(platform::Console& console) {
   console.Register("damage", "NAME AMOUNT", "ApplyDamage on the object's health component",
                    [&console](const platform::Console::Args& args) {
                      if (args.size() != 2) return CommandResult::Error("usage: damage NAME AMOUNT");
-                     auto amount = platform::ParseDouble(args[1]);
-                     if (!amount) return CommandResult::Error("not a number: " + args[1]);
+                     auto amount = platform::ParseFloat(args[1]);
+                     if (!amount) return CommandResult::Error("not a finite number: " + args[1]);
                      DamageManager* health = HealthOf(console.ResolveObject(args[0]));
                      if (!health) return CommandResult::Error("no health component on " + args[0]);
-                     health->ApplyDamage(static_cast<float>(*amount));
+                     health->ApplyDamage(*amount);
                      return CommandResult::Ok();
                    });
 }

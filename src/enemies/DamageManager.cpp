@@ -219,7 +219,8 @@ void DamageManager::Dead() {
         guiManager = platform::Ref<GUIManager>(gui);
     }
     if (GUIManager* gui = guiManager.Get()) gui->HideGUI(true);
-    platform::Prefs::SetInt(PrefKeys::SessionDeathNumber, platform::Prefs::GetInt(PrefKeys::SessionDeathNumber, 0) + 1);
+    platform::Prefs::SetInt(PrefKeys::SessionDeathNumber,
+                            platform::SaturatingAdd(platform::Prefs::GetInt(PrefKeys::SessionDeathNumber, 0), 1));
     return;
   }
 

@@ -212,7 +212,7 @@ void SmartZombieAI::OnUpdate() {
       if (remainingDistance > attackDistance * distanceDelta) {
         if (stateAfterFind == 0) {
           mirrorAttack = zombieType <= 1 && platform::Random::Range(0, 2) == 1;
-          // Types without a chase set keep standing.
+          // Types without a chase set walk.
           const int drawn = ZombieState(zombieType, false);
           stateAfterFind = state = drawn;
         }
@@ -462,8 +462,9 @@ void SmartZombieAI::ClownHit() {
 int SmartZombieAI::ZombieState(int typeOfZombie, bool idle) {
   const std::vector<int>& list = StateList(typeOfZombie);
   const int size = static_cast<int>(list.size());
-  // A type without a chase set keeps state 0 when a chase begins.
-  if (!idle && size < 2) return 0;
+  // A type without a chase set (the standers) walks when a chase begins: a
+  // zombie that stood on in the yard would hold its wave open for good.
+  if (!idle && size < 2) return 1;
   return list[static_cast<size_t>(platform::Random::Range(idle ? 0 : 1, size))];
 }
 

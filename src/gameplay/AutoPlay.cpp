@@ -10,6 +10,7 @@
 #include "enemies/DamageManager.h"
 #include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/HumanPlay.h"
 #include "items/GUIItemCollector.h"
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
@@ -791,17 +792,22 @@ class Bot {
 }  // namespace
 
 void RegisterAutoPlayConsole(platform::Console& console) {
-  console.Register("autoplay", "WAVES [restart]",
+  console.Register("autoplay", "WAVES [restart] [human]",
                    "the bot plays until WAVES more waves are survived or the player dies, one line per wave; "
-                   "with restart a death restarts the wave and the bot plays until WAVES waves are played",
+                   "with restart a death restarts the wave and the bot plays until WAVES waves are played; "
+                   "human plays as a person does, through the window's keys and mouse",
                    [&console](const platform::Console::Args& args) {
-                     const bool restart = args.size() == 2 && args[1] == "restart";
-                     auto waves = args.size() == 1 || restart ? platform::ParseInt(args[0]) : std::nullopt;
+                     platform::Console::Args words = args;
+                     const bool human = words.size() >= 2 && words.back() == "human";
+                     if (human) words.pop_back();
+                     const bool restart = words.size() == 2 && words[1] == "restart";
+                     auto waves = words.size() == 1 || restart ? platform::ParseInt(words[0]) : std::nullopt;
                      if (!waves || *waves < 1 || *waves > 100000)
-                       return CommandResult::Error("usage: autoplay WAVES [restart]");
+                       return CommandResult::Error("usage: autoplay WAVES [restart] [human]");
                      const auto& host = console.host();
                      if (!host.runFrames || host.frameTicks <= 0 || !host.world)
                        return CommandResult::Error("no frames to run");
+                     if (human) return PlayAsAPerson(console, static_cast<int>(*waves), restart);
                      Bot bot(console, static_cast<int>(*waves), restart);
                      return bot.Play();
                    });

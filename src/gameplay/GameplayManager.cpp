@@ -2,6 +2,7 @@
 // doors, money, kills and score.
 #include "gameplay/GameplayManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -147,6 +148,9 @@ void GameplayManager::OnStart() {
     tutorialStage = 1;
   } else {
     StartGame();
+    // The spawners start switched on: off until a wave starts, or the first
+    // level entered would get its zombies before its countdown (nothing is stored).
+    StopWave(true);
   }
 
   platform::World& world = platform::World::Current();
@@ -284,23 +288,24 @@ void GameplayManager::CloseDoor() {
 
 // --- money, kills, score -------------------------------------------------------------
 
-void GameplayManager::AddMoneyTemp(int money) { playerMoney += money; }
+void GameplayManager::AddMoneyTemp(int money) { playerMoney = platform::SaturatingAdd(playerMoney, money); }
 
 void GameplayManager::AddMoney(int money) {
-  playerMoney += money;
+  playerMoney = platform::SaturatingAdd(playerMoney, money);
   Prefs::SetInt(PrefKeys::PlayerMoney, playerMoney);
 }
 
 void GameplayManager::RemoveMoney(int money) {
-  playerMoney -= money;
+  playerMoney = platform::SaturatingAdd(playerMoney, -int64_t{money});
   Prefs::SetInt(PrefKeys::PlayerMoney, playerMoney);
 }
 
-void GameplayManager::AddKill() { killCount += 1; }
+void GameplayManager::AddKill() { killCount = platform::SaturatingAdd(killCount, 1); }
 
 void GameplayManager::AddScore(float score) {
   if (!std::isfinite(score)) return;
-  playerScore += static_cast<int>(std::trunc(score));
+  const double whole = std::clamp(std::trunc(static_cast<double>(score)), -4e9, 4e9);
+  playerScore = platform::SaturatingAdd(playerScore, static_cast<int64_t>(whole));
 }
 
 bool GameplayManager::CheckLevelCost(int levelIndex) const {
@@ -380,6 +385,7 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Field("skinTutorialStage", &GameplayManager::skinTutorialStage)
       .Field("skinTutorialStageSwitch", &GameplayManager::skinTutorialStageSwitch)
       .Field("tutorialMessage", &GameplayManager::tutorialMessage)
+      .Field("tutorialWeaponBought", &GameplayManager::tutorialWeaponBought)
       .Property("doorAngle", &GameplayManager::doorAngle)
       .Op("SwitchLevel", &GameplayManager::SwitchLevel)
       .Op("OpenDoor", &GameplayManager::OpenDoor)
@@ -402,7 +408,8 @@ void GameplayManager::Reflect(platform::Reflector<GameplayManager>& r) {
       .Op("ShowZombieCount", &GameplayManager::ShowZombieCount)
       .Op("NextTutorialStage", &GameplayManager::NextTutorialStage)
       .Op("NextSkinTutorialStage", &GameplayManager::NextSkinTutorialStage)
-      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave);
+      .Op("StartTutorialWave", &GameplayManager::StartTutorialWave)
+      .Op("SkipTutorial", &GameplayManager::SkipTutorial);
 }
 
 }  // namespace game

@@ -150,6 +150,8 @@ class GameplayManager : public platform::Component {
   bool skinTutorialStageSwitch = false;
   /// The line "TutorialMessage" where tutorial messages come to rest.
   platform::Ref<platform::Text> tutorialMessage;
+  /// A weapon was bought at stage 5: stage 6 passes to 7 as soon as it begins.
+  bool tutorialWeaponBought = false;
 
   // --- life cycle ------------------------------------------------------------------
   void OnCreate() override;
@@ -225,6 +227,13 @@ class GameplayManager : public platform::Component {
   void TutorialLevelSwitched();
   /// Level 0 entered with the upgrade tutorial due: it begins.
   void BeginSkinTutorial();
+  /// A weapon was bought in a weapon shop: the tutorial's weapon step is done
+  /// (at stage 6 it passes to 7 now, at stage 5 as soon as stage 6 begins).
+  void TutorialWeaponBought();
+  /// Ends the first-run tutorial now, as its last level switch does, and
+  /// enters the current level as a game after the tutorial would: a fighting
+  /// level counts down to wave 1, the hall shows its lines.
+  void SkipTutorial();
 
   static void Reflect(platform::Reflector<GameplayManager>& r);
 
@@ -232,6 +241,13 @@ class GameplayManager : public platform::Component {
   /// Whether `levelIndex` names one of `levels`; logs once per bad index otherwise.
   bool IsLevelIndex(int levelIndex, const char* operation) const;
   void StepDoor(float deltaTime);
+  /// What the last level switch of the tutorial and a skip share.
+  void EndTutorial();
+  /// Some weapon of the shop is still to be had for the money (true when
+  /// the scene has no inventory to tell).
+  bool AnyWeaponToBuy() const;
+  /// The weapon step is done: stage 7, and a new game no longer starts the tutorial.
+  void PassWeaponStep();
   void StepMessageFade(float deltaTime);
 };
 

@@ -5,11 +5,16 @@
 #include "gameplay/EnemySpawner.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PrefKeys.h"
+#include "items/ItemData.h"
+#include "items/PlayerInventory.h"
 #include "localization/MultiLanguages.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kit/Indicators.h"
+#include "platform/kit/KeyMap.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/FlyText.h"
@@ -148,7 +153,12 @@ void GameplayManager::TutorialStep() {
         AddArrow(arrow, tutorialDoor.Get());
         break;
       case 3:
-        StartSequence(ShowMessage(MultiLanguages::GAME_TUTORIAL_3(), 0, false, 0));
+        // On a desktop the prompt names the nail key instead of the touch button.
+        StartSequence(ShowMessage(platform::Input::touchInput()
+                                      ? MultiLanguages::GAME_TUTORIAL_3()
+                                      : MultiLanguages::Format(TextKey::GAME_TUTORIAL_3_KEYS,
+                                                               {platform::KeyMap::Name(platform::InputAction::Use)}),
+                                  0, false, 0));
         RemoveArrow(arrow, tutorialDoor.Get());
         break;
       case 4:
@@ -170,6 +180,12 @@ void GameplayManager::TutorialStep() {
         break;
       case 6:
         RemoveArrow(arrow, tutorialDoorShop.Get());
+        // A weapon bought at stage 5 (in any shop), or none left to buy for the
+        // money: the weapon step is done, and the player is sent back at once.
+        if (tutorialWeaponBought || !AnyWeaponToBuy()) {
+          PassWeaponStep();
+          break;
+        }
         SetShopArrow(tutorialArrowShop.Get(), true);
         CloseDoor();
         break;
@@ -183,6 +199,10 @@ void GameplayManager::TutorialStep() {
         break;
     }
   }
+
+  // Money spent while the shop arrow shows (kits, magazines) may leave no
+  // weapon to buy: the step passes instead of holding the tutorial for good.
+  if (tutorialStage == 6 && !tutorialStageSwitch && !AnyWeaponToBuy()) PassWeaponStep();
 
   if (needPause) {
     // Not cleared during the tutorial: after the first death the count is
@@ -227,14 +247,64 @@ void GameplayManager::TutorialLevelSwitched() {
     return;  // a switch at stage 5 never also ends the tutorial
   }
   if (tutorialStage == 7) {
-    needPause = false;
     needTimeToStart = true;
-    if (tutorialMessage) tutorialMessage->SetEnabled(false);
-    RemoveFlyingTutorialTexts();
-    NextWave();
-    StartGame();
+    EndTutorial();
     RemoveArrow(offScreenArrow.Get(), tutorialDoorLevelOne.Get());
   }
+}
+
+void GameplayManager::EndTutorial() {
+  needPause = false;
+  if (tutorialMessage) tutorialMessage->SetEnabled(false);
+  RemoveFlyingTutorialTexts();
+  NextWave();
+  StartGame();
+}
+
+void GameplayManager::SkipTutorial() {
+  if (!isTutorial) return;
+  platform::OffScreenIndicator* arrow = offScreenArrow.Get();
+  for (GameObject* target : {tutorialDoor.Get(), tutorialDoorShop.Get(), tutorialDoorLevelOne.Get()})
+    RemoveArrow(arrow, target);
+  SetShopArrow(tutorialArrowShop.Get(), false);
+  // The gun-shop door that stage 6 swung shut behind the player stands open again.
+  if (tutorialStage >= 6 && door) {
+    needCloseDoor = false;
+    door->transform().SetLocalRotation(DoorOpenPose());
+    if (doorBlock) doorBlock->SetEnabled(false);
+  }
+  tutorialStageSwitch = false;
+  EndTutorial();
+  // Zombies the tutorial wave left alive count against wave 1, not against
+  // what was left of the tutorial's count: a kill during the countdown must
+  // not pass for the end of a wave.
+  SetWaveSettings();
+  SwitchLevel(currentLevel);
+}
+
+void GameplayManager::TutorialWeaponBought() {
+  if (!isTutorial) return;
+  if (tutorialStage == 6)
+    PassWeaponStep();
+  else if (tutorialStage == 5)
+    tutorialWeaponBought = true;
+}
+
+void GameplayManager::PassWeaponStep() {
+  tutorialStageSwitch = true;
+  tutorialStage = 7;
+  Prefs::SetInt(PrefKeys::NeedTutorial, 0);
+}
+
+bool GameplayManager::AnyWeaponToBuy() const {
+  const PlayerInventory* inventory = platform::World::Current().FindObjectOfType<PlayerInventory>();
+  if (!inventory || inventory->shopList.empty()) return true;
+  for (const ItemCollector* entry : inventory->shopList) {
+    const ItemData* item = entry ? entry->item.Get() : nullptr;
+    if (item && !item->usableItem && !entry->isBuying && entry->inventoryIndex >= 0 && item->priceItem <= playerMoney)
+      return true;
+  }
+  return false;
 }
 
 void GameplayManager::BeginSkinTutorial() {

@@ -70,7 +70,7 @@ void GameplayManager::StopWave(bool isDead) {
 }
 
 void GameplayManager::NextWave() {
-  currentWave += 1;
+  currentWave = platform::SaturatingAdd(currentWave, 1);
   Prefs::SetInt(PrefKeys::CurrentWave, currentWave);
   Prefs::SetInt(PrefKeys::ZombieKillCountWave, 0);
 }

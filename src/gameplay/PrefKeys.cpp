@@ -95,6 +95,29 @@ bool Matches(const PrefKeyInfo& info, std::string_view key) {
 
 std::span<const PrefKeyInfo> AllPrefKeys() { return Keys; }
 
+std::vector<std::string> KnownKeys() {
+  // Item IDs, levels, plank kinds, slots and secret rooms stay well below 64;
+  // skins per weapon below 16.
+  constexpr int Numbers = 64;
+  constexpr int Skins = 16;
+  std::vector<std::string> keys;
+  for (const PrefKeyInfo& info : Keys) {
+    const std::string name(info.name);
+    switch (info.shape) {
+      case PlusNumber:
+        for (int n = 0; n < Numbers; ++n) keys.push_back(name + std::to_string(n));
+        break;
+      case PlusItemAndSkin:
+        for (int item = 0; item < Numbers; ++item)
+          for (int skin = 0; skin < Skins; ++skin)
+            keys.push_back(name + std::to_string(item) + "-" + std::to_string(skin));
+        break;
+      case Plain: keys.push_back(name); break;
+    }
+  }
+  return keys;
+}
+
 const PrefKeyInfo* FindPrefKey(std::string_view key) {
   for (const PrefKeyInfo& info : Keys)
     if (Matches(info, key)) return &info;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -84,6 +85,10 @@ struct PrefKeyInfo {
 
 /// Every key of the game, one entry per key or composed family.
 std::span<const PrefKeyInfo> AllPrefKeys();
+/// Every concrete key the game may store: the plain keys, and the composed
+/// ones for numbers, item IDs and skin indexes in the ranges the game uses
+/// (and a margin beyond them). Salvage of a damaged store looks each one up.
+std::vector<std::string> KnownKeys();
 /// The entry for a key ("OpenLevel3" finds the OpenLevel family), or null.
 const PrefKeyInfo* FindPrefKey(std::string_view key);
 

@@ -117,11 +117,7 @@ void GUIItemCollector::BuyWeapon(ItemCollector* c) {
   GameplayManager* manager = gameManager.Get();
   if (manager && _item && _item->item) manager->RemoveMoney(_item->item->priceItem);
   if (item->itemID == 13) PrefStore::Current().SetInt("BuyAK47inShop", 1);
-  if (manager && manager->isTutorial && manager->tutorialStage == 6) {
-    manager->tutorialStageSwitch = true;
-    manager->tutorialStage = 7;
-    PrefStore::Current().SetInt("NeedTutorial", 0);
-  }
+  if (manager) manager->TutorialWeaponBought();
 }
 
 void GUIItemCollector::UseWeapon(ItemCollector* c) {

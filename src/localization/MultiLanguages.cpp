@@ -29,7 +29,7 @@ constexpr Row Table[] = {
     // CLOSE
     {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关闭"},
     // PAUSE
-    {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"},
+    {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "일시 정지", "一時停止", "暂停"},
     // RESUME
     {"Resume", "Продолжить", "Continuar", "Weiter", "Continuar", "계속하기", "再開", "继续"},
     // MAIN_MENU
@@ -47,9 +47,9 @@ constexpr Row Table[] = {
      "Os zumbis estão chegando...", "좀비가 다가옵니다...", "ゾンビが迫ってくる...", "僵尸即将来临..."},
     // SHOP_MESSAGE
     {"The wave is over. The door to the shop is open again.", "Волна закончилась. Дверь в магазин снова открыта.",
-     "La onda ha terminado. La puerta de la tienda está abierta de nuevo.",
+     "La oleada ha terminado. La puerta de la tienda está abierta de nuevo.",
      "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
-     "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
+     "A onda acabou. A porta da loja está aberta novamente.", "웨이브가 끝났습니다. 상점 문이 다시 열렸습니다.",
      "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"},
     // GAME_OVER_MESSAGE
     {"You died...", "Вы погибли...", "Has muerto...", "Sie sind gestorben...", "Você morreu...", "당신은 죽었습니다...",
@@ -84,8 +84,8 @@ constexpr Row Table[] = {
     {"Welcome to the game!", "Добро пожаловать в игру!", "¡Bienvenido al juego!", "Willkommen im Spiel!",
      "Bem-vindo ao jogo!", "게임에 오신 것을 환영합니다!", "ゲームへようこそ！", "欢迎来到游戏！"},
     // GAME_TUTORIAL_2
-    {"Come to the door.", "Подойдите к двери.", "Ve hacia la puerta.", "Gehen Sie zur Tür.", "Vá até a porta.",
-     "문으로 가세요.", "ドアまで行こう。", "来到门口。"},
+    {"Come to the window.", "Подойдите к окну.", "Ve hacia la ventana.", "Gehen Sie zum Fenster.", "Vá até a janela.",
+     "창문으로 가세요.", "窓まで行こう。", "来到窗边。"},
     // GAME_TUTORIAL_3
     {"Hold the button to block the passage from the zombies.",
      "Удерживайте кнопку, чтобы закрыть проход от зомби.",
@@ -117,21 +117,21 @@ constexpr Row Table[] = {
      "戻って、ゾンビから身を守り続けよう。この世界を救おう！", "回去继续保护自己免受僵尸的伤害。 拯救这个世界！"},
     // LEVEL_SHOP_MESSAGE
     {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
-     "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
+     "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie den Durchgang zu dieser Ebene öffnen für",
      "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
      "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"},
     // YES
     {"Yes", "Да", "Sí", "Ja", "Sim", "예", "はい", "是"},
     // NO
-    {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"},
+    {"No", "Нет", "No", "Nein", "Não", "아니요", "いいえ", "否"},
     // ZOMBIES
     {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "僵尸"},
     // ZOMBIE_COUNT
     {"Kill count", "Убито", "Bajas", "Abschüsse", "Abates", "처치 수", "撃破数", "击败"},
     // SCORE
-    {"Score", "Счёт", "Puntuación", "Punkte", "Pontuação", "점수", "スコア", "得分了"},
+    {"Score", "Счёт", "Puntuación", "Punkte", "Pontuação", "점수", "スコア", "得分"},
     // CURRENT_WAVE
-    {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"},
+    {"Wave", "Волна", "Oleada", "Welle", "Onda", "웨이브", "波", "波"},
     // RECOVERY
     {"Revival for advertising", "Воскрешение за просмотр рекламы", "Revivir viendo un anuncio",
      "Wiederbelebung gegen Werbung", "Reviver assistindo a um anúncio", "광고 보고 부활하기", "広告を見て復活",
@@ -364,6 +364,41 @@ constexpr Row Table[] = {
     // KEY_WHEEL_DOWN
     {"Wheel down", "Колесо вниз", "Rueda abajo", "Mausrad runter", "Roda para baixo", "휠 아래로", "ホイール下",
      "滚轮向下"},
+    // GAME_TUTORIAL_3_KEYS: GAME_TUTORIAL_3 with the nail key of the key map
+    {"Hold {0} to block the passage from the zombies.", "Удерживайте {0}, чтобы закрыть проход от зомби.",
+     "Mantén pulsada la tecla {0} para bloquear el paso a los zombies.",
+     "Halten Sie {0} gedrückt, um den Durchgang vor den Zombies zu versperren.",
+     "Segure {0} para bloquear a passagem dos zumbis.", "{0} 키를 길게 눌러 좀비가 지나가지 못하게 막으세요.",
+     "{0}キーを長押しして、ゾンビの通り道をふさごう。", "按住{0}键阻止僵尸通过。"},
+    // HINT_MOVE: the four move keys, then the look
+    {"{0}: walk    Mouse: look around", "{0}: ходить    Мышь: осмотреться", "{0}: caminar    Ratón: mirar alrededor",
+     "{0}: gehen    Maus: umsehen", "{0}: andar    Mouse: olhar em volta", "{0}: 이동    마우스: 둘러보기",
+     "{0}：移動    マウス：見回す", "{0}：移动    鼠标：环顾四周"},
+    // HINT_NAIL
+    {"Hold {0}: nail a plank", "Удерживайте {0}: прибить доску", "Mantén {0}: clavar una tabla",
+     "{0} gedrückt halten: ein Brett annageln", "Segure {0}: pregar uma tábua", "{0} 길게 누르기: 판자 박기",
+     "{0}長押し：板を打ち付ける", "按住{0}：钉上木板"},
+    // HINT_SHOOT: fire, aim, reload
+    {"{0}: shoot    {1}: aim    {2}: reload", "{0}: стрелять    {1}: целиться    {2}: перезарядить",
+     "{0}: disparar    {1}: apuntar    {2}: recargar", "{0}: schießen    {1}: zielen    {2}: nachladen",
+     "{0}: atirar    {1}: mirar    {2}: recarregar", "{0}: 사격    {1}: 조준    {2}: 재장전",
+     "{0}：射撃    {1}：照準    {2}：リロード", "{0}：射击    {1}：瞄准    {2}：换弹"},
+    // HINT_SHOP
+    {"{0}: open the shop", "{0}: открыть магазин", "{0}: abrir la tienda", "{0}: den Laden öffnen",
+     "{0}: abrir a loja", "{0}: 상점 열기", "{0}：ショップを開く", "{0}：打开商店"},
+    // HINT_HEAL
+    {"{0}: use a first-aid kit", "{0}: использовать аптечку", "{0}: usar un botiquín",
+     "{0}: einen Verbandskasten benutzen", "{0}: usar um kit de primeiros socorros", "{0}: 구급상자 사용",
+     "{0}：救急箱を使う", "{0}：使用急救包"},
+    // PROGRESS_NOT_SAVED
+    {"Progress cannot be saved right now: new progress may be lost",
+     "Сейчас прогресс не сохраняется: новые достижения могут пропасть",
+     "Ahora no se puede guardar el progreso: lo nuevo podría perderse",
+     "Der Fortschritt kann gerade nicht gespeichert werden: Neues kann verloren gehen",
+     "Não é possível salvar o progresso agora: o novo progresso pode ser perdido",
+     "지금은 진행 상황을 저장할 수 없습니다. 새 진행 상황이 사라질 수 있습니다",
+     "現在進行状況を保存できません。新しい進行状況は失われる可能性があります",
+     "目前无法保存进度：新的进度可能会丢失"},
 };
 
 static_assert(std::size(Table) == static_cast<size_t>(TextKey::Count), "one row per text key");
@@ -452,6 +487,22 @@ std::optional<std::string> MultiLanguages::Retranslate(std::string_view text, in
   }
   if (best == static_cast<size_t>(KeyCount)) return std::nullopt;
   return Texts()[best][static_cast<size_t>(to)] + std::string(text.substr(bestLength));
+}
+
+std::string MultiLanguages::Format(TextKey key, std::initializer_list<std::string_view> args) {
+  const std::string& text = Text(key);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t index = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}' ? size_t(text[i + 1] - '0') : 10;
+    if (index < args.size()) {
+      out += args.begin()[index];
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 std::optional<TextKey> MultiLanguages::FindKey(std::string_view name) {

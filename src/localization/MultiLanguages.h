@@ -6,6 +6,7 @@
 // Main thread only. Texts live for the whole process.
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ namespace game {
   X(ITEM_FLASH_GRENADES) X(ITEM_FIRST_AID_KIT) X(SKIN_GOLD_PISTOL) X(SKIN_CARBON_PISTOL)               \
   X(SKIN_CAMO_SMG) X(SKIN_GOLD_SMG) X(SKIN_CAMO_SHOTGUN) X(SKIN_CARBON_SHOTGUN) X(SKIN_CAMO_RIFLE)     \
   X(SKIN_GOLD_RIFLE) X(SKIN_CARBON_RIFLE) X(QUALITY_LOW) X(QUALITY_MEDIUM) X(QUALITY_HIGH)             \
-  X(QUALITY_ULTRA) X(PLANK_SELECT) X(KEY_WHEEL_UP) X(KEY_WHEEL_DOWN)
+  X(QUALITY_ULTRA) X(PLANK_SELECT) X(KEY_WHEEL_UP) X(KEY_WHEEL_DOWN) \
+  X(GAME_TUTORIAL_3_KEYS) X(HINT_MOVE) X(HINT_NAIL) X(HINT_SHOOT) X(HINT_SHOP) X(HINT_HEAL) X(PROGRESS_NOT_SAVED)
 
 enum class TextKey {
 #define SKORRIN_TEXT_ENUM(key) key,
@@ -77,6 +79,9 @@ class MultiLanguages {
   /// table, or one followed by a number or a price ("Wave: 3", "... for $300?").
   /// Nothing when the text does not come from the table.
   static std::optional<std::string> Retranslate(std::string_view text, int from, int to);
+  /// The key's text with "{0}", "{1}", ... replaced by `args` in order (key
+  /// names, numbers); a place without an argument stays as it is.
+  static std::string Format(TextKey key, std::initializer_list<std::string_view> args);
   /// The key of this name ("START_GAME"), or nothing.
   static std::optional<TextKey> FindKey(std::string_view name);
   static std::string_view KeyName(TextKey key);

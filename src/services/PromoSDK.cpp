@@ -60,7 +60,7 @@ void PromoSDK::Init() {
   if (isInit) return;
   isInit = true;
   suffix = "Android";
-  Prefs::SetInt(PrefKeys::CountLaunch, Prefs::GetInt(PrefKeys::CountLaunch, 0) + 1);
+  Prefs::SetInt(PrefKeys::CountLaunch, platform::SaturatingAdd(Prefs::GetInt(PrefKeys::CountLaunch, 0), 1));
   if (!Prefs::Exists(PrefKeys::TimeLastShow)) Prefs::SetString(PrefKeys::TimeLastShow, PrefKeys::DateCode1970);
   bridge = platform::FindObjectOfType<platform::InAppBrowser>();
   if (platform::InAppBrowser* browser = bridge.Get()) {
@@ -80,6 +80,9 @@ platform::Sequence PromoSDK::FetchDocument() {
   if (JSON_URL.empty()) co_return;
   platform::WebRequest request = platform::WebRequest::Start(JSON_URL);
   co_await platform::WhenDone(request);
+  // Only a complete 2xx answer counts: an error page or a cut transfer whose
+  // body happens to parse leaves the defaults.
+  if (!request.Result().ok) co_return;
   const std::string& body = request.Result().body;
   if (body.empty()) co_return;
   auto document = std::make_shared<platform::JsonDocument>();

@@ -39,10 +39,10 @@ void Test::AddMoney() {
 void Test::ADDMoney() {
   int money = 0;
   if (GameplayManager* manager = GameplayManager::instantiate.Get()) {
-    manager->playerMoney += RewardMoney;
+    manager->playerMoney = platform::SaturatingAdd(manager->playerMoney, RewardMoney);
     money = manager->playerMoney;
   } else {
-    money = Prefs::GetInt(PrefKeys::PlayerMoney, 0) + RewardMoney;
+    money = platform::SaturatingAdd(Prefs::GetInt(PrefKeys::PlayerMoney, 0), RewardMoney);
   }
   Prefs::SetInt(PrefKeys::PlayerMoney, money);
   platform::Component* shop = gUIShopItemLoader.Get();

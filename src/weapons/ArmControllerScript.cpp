@@ -35,6 +35,9 @@ using namespace platform;
 
 namespace {
 
+// More rounds than any weapon holds: a stored count beyond it is not believed.
+constexpr int32_t MaxStoredAmmo = 1'000'000;
+
 // Whether any layer of the weapon's machine has the state.
 bool HasState(const Animator& animator, std::string_view state) {
   const AnimatorController* controller = animator.controller();
@@ -500,17 +503,20 @@ void ArmControllerScript::InitAmmo() {
   maxAmmoInPackStart = IsMelee() ? 1 : maxUnitStart * maxAmmoInMag;
   currentAmmoInPack = maxAmmoInPackStart;
   if (!IsMelee()) {
+    // A stored count no weapon can hold (negative, or beyond a million) is
+    // not this weapon's: the computed start value stands.
     PrefStore& store = PrefStore::Current();
-    if (store.Exists(MagKey())) currentAmmoInMag = store.GetInt(MagKey());
-    if (store.Exists(PackKey())) currentAmmoInPack = store.GetInt(PackKey());
+    auto plausible = [](int32_t count) { return count >= 0 && count <= MaxStoredAmmo; };
+    if (store.Exists(MagKey()) && plausible(store.GetInt(MagKey()))) currentAmmoInMag = store.GetInt(MagKey());
+    if (store.Exists(PackKey()) && plausible(store.GetInt(PackKey()))) currentAmmoInPack = store.GetInt(PackKey());
   }
   RefillAmmo();
 }
 
 void ArmControllerScript::RefillAmmo() {
-  const int total = std::max(currentAmmoInMag, 0) + currentAmmoInPack;
+  const int total = platform::SaturatingAdd(std::max(currentAmmoInMag, 0), currentAmmoInPack);
   currentAmmoInMag = std::min(total, maxAmmoInMag);
-  currentAmmoInPack = total - currentAmmoInMag;
+  currentAmmoInPack = platform::SaturatingAdd(total, -int64_t{currentAmmoInMag});
   if (currentAmmoInMag >= 1 && IsGrenade()) SetProjectileShown(true);
   PrefStore& store = PrefStore::Current();
   store.SetInt(MagKey(), currentAmmoInMag);
@@ -521,9 +527,10 @@ void ArmControllerScript::ReloadFinish() { RefillAmmo(); }
 
 void ArmControllerScript::AddMag() {
   RefillAmmo();
-  if (currentAmmoInMag + currentAmmoInPack < maxAmmoInPack) {
-    currentAmmoInPack += maxAmmoInMag;
-    if (currentAmmoInMag + currentAmmoInPack > maxAmmoInPack) currentAmmoInPack = maxAmmoInPack - maxAmmoInMag;
+  if (int64_t{currentAmmoInMag} + currentAmmoInPack < maxAmmoInPack) {
+    currentAmmoInPack = platform::SaturatingAdd(currentAmmoInPack, maxAmmoInMag);
+    if (int64_t{currentAmmoInMag} + currentAmmoInPack > maxAmmoInPack)
+      currentAmmoInPack = platform::SaturatingAdd(maxAmmoInPack, -int64_t{maxAmmoInMag});
   }
   if (ShootSettings.minigun) currentAmmoInMag = maxAmmoInMag;
   RefillAmmo();

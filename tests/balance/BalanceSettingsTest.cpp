@@ -225,6 +225,25 @@ TEST_F(BalanceSettingsTest, IncompleteOrMalformedDocumentsAreRefusedWithTheirRea
        "priceItem not a whole number"},
       {Document("<plank id=\"1\"><plankHP>2.5</plankHP><plankPrice>1</plankPrice></plank>"),
        "plankHP not a whole number"},
+      // Well-formed, but absurd: each value has its bound (docs/BALANCE.md).
+      {Document("<level id=\"1\"><moneyMultiplier>1</moneyMultiplier><damageMultiplier>1</damageMultiplier>"
+                "<healthMultiplier>3.4e38</healthMultiplier></level>"),
+       "healthMultiplier 3.4e38 is above the bound 100"},
+      {Document("<wave id=\"4\"><moneyMultiplier>100.5</moneyMultiplier><damageMultiplier>1</damageMultiplier>"
+                "<healthMultiplier>1</healthMultiplier></wave>"),
+       "moneyMultiplier 100.5 is above the bound 100"},
+      {Document("<wave id=\"4\"><moneyMultiplier>1</moneyMultiplier><damageMultiplier>1</damageMultiplier>"
+                "<healthMultiplier>1</healthMultiplier><zombies><zombie type=\"0\" count=\"1000000000\"/></zombies>"
+                "</wave>"),
+       "count 1000000000 is above the bound 1000"},
+      {Document("<item id=\"5\"><priceItem>450</priceItem><priceUnit>-60</priceUnit></item>"),
+       "priceUnit not a whole number of 0 or more"},
+      {Document("<item id=\"5\"><priceItem>10000001</priceItem><priceUnit>1</priceUnit></item>"),
+       "priceItem 10000001 is above the bound 10000000"},
+      {Document("<plank id=\"1\"><plankHP>1000001</plankHP><plankPrice>1</plankPrice></plank>"),
+       "plankHP 1000001 is above the bound 1000000"},
+      {Document("<plank id=\"1\"><plankHP>100</plankHP><plankPrice>20000000</plankPrice></plank>"),
+       "plankPrice 20000000 is above the bound 10000000"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -16,6 +16,7 @@
 #include "content/GameScene.h"
 #include "content/Weapons.h"
 #include "enemies/DamageManager.h"
+#include "gameplay/GameplayManager.h"
 #include "gameplay/StartUp.h"
 #include "items/GUIItemCollector.h"
 #include "items/GUIShortcut.h"
@@ -23,6 +24,7 @@
 #include "items/PlayerInventory.h"
 #include "items/WeaponShop.h"
 #include "barricades/PlankShop.h"
+#include "localization/MultiLanguages.h"
 #include "upgrades/SkinsShop.h"
 #include "platform/TestSupport.h"
 #include "platform/animation/AnimationSystem.h"
@@ -38,6 +40,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "weapons/FP_SwitchWeapon.h"
+#include "weapons/FlyText.h"
 #include "weapons/WeaponConsole.h"
 
 namespace {
@@ -516,6 +519,70 @@ TEST_F(DesktopPlayTest, WhileTheConsoleIsOpenNoTypedKeyReachesTheGame) {
   // Closed, the keys play again.
   Tap(SDL_SCANCODE_5);
   EXPECT_GT(health_->currentHP, hurt);
+}
+
+// The text of the floating tutorial message made last, "" without one.
+std::string LastTutorialMessage(World& world) {
+  std::string last;
+  for (game::FlyText* fly : world.FindObjectsOfType<game::FlyText>())
+    if (auto* text = fly->gameObject().GetComponent<Text>()) last = text->text;
+  return last;
+}
+
+TEST_F(DesktopPlayTest, TheTutorialNamesTheKeysOfTheKeyMapAndATouchBringsBackThePhoneWording) {
+  game::MultiLanguages::SetLanguage(0);
+  game::GameplayManager& manager = *game::GameplayManager::instantiate.Get();
+  ASSERT_TRUE(manager.isTutorial);
+  Text* hint = Named("TutorialHint").GetComponent<Text>();
+  ASSERT_NE(hint, nullptr);
+  auto shown = [&] { return hint->enabled() ? hint->text : std::string(); };
+  auto enter = [&](int stage) {
+    manager.tutorialStage = stage;
+    manager.tutorialStageSwitch = true;
+    Frames(3);
+  };
+  Tap(SDL_SCANCODE_W);
+  Frames(60 * 4);  // the first message
+  EXPECT_EQ(shown(), "W A S D: walk    Mouse: look around") << "stage " << manager.tutorialStage;
+  struct Case {
+    int stage;
+    const char* hint;
+  };
+  const Case cases[] = {{3, "Hold E: nail a plank"},
+                        {4, "LMB: shoot    RMB: aim    R: reload"},
+                        {5, "E: open the shop"},
+                        {7, ""}};
+  for (const Case& c : cases) {
+    enter(c.stage);
+    EXPECT_EQ(shown(), c.hint) << "stage " << c.stage;
+  }
+  enter(3);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold E to block the passage from the zombies.");
+
+  // A finger on the screen: the phone's own wording, no key names; the mouse brings them back.
+  Finger(SDL_FINGERDOWN, {600, 300});
+  Frame();
+  Finger(SDL_FINGERUP, {600, 300});
+  Frame();
+  EXPECT_EQ(shown(), "");
+  EXPECT_FALSE(Named("NailButton/KeyCap").GetComponent<Text>()->enabled());
+  enter(3);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold the button to block the passage from the zombies.");
+  MoveTo({600, 300}, {4, 0});
+  Frame();
+  EXPECT_EQ(shown(), "Hold E: nail a plank");
+
+  // A rebinding renames the keys at once: the line, the prompt, the buttons' caps.
+  KeyMap::Set(InputAction::Use, InputBinding::OfKey(platform::Key::F));
+  Frame();
+  EXPECT_EQ(shown(), "Hold F: nail a plank");
+  enter(3);
+  EXPECT_EQ(LastTutorialMessage(world_), "Hold F to block the passage from the zombies.");
+  Named("ShopButton").SetActive(true);
+  Frame();
+  for (const char* cap : {"NailButton/KeyCap", "ShopButton/KeyCap", "SecretButton/KeyCap"})
+    EXPECT_EQ(Named(cap).GetComponent<Text>()->text, "F") << cap;
+  EXPECT_EQ(Named("PauseButton/KeyCap").GetComponent<Text>()->text, "Esc");
 }
 
 }  // namespace

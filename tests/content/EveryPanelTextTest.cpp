@@ -167,8 +167,10 @@ class EveryPanelText : public ::testing::Test {
     for (const std::string& word : Words(shown)) {
       const platform::TextLayout alone = font.Layout(word, box, style);
       const bool ideographic = language_ >= 6;  // Japanese and Chinese break between any two characters
-      if (!ideographic) EXPECT_LE(alone.size.x, box.x + tolerance) << label << ": the word \"" << word
-                                                                  << "\" is wider than the box of " << box.x;
+      if (!ideographic) {
+        EXPECT_LE(alone.size.x, box.x + tolerance)
+            << label << ": the word \"" << word << "\" is wider than the box of " << box.x;
+      }
     }
   }
 

@@ -2,16 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "balance/BalanceSettings.h"
 #include "enemies/DamageManager.h"
+#include "enemies/SmartZombieAI.h"
 #include "gameplay/GameplayManager.h"
+#include "items/PlayerInventory.h"
+#include "localization/MultiLanguages.h"
 #include "gameplay/PrefKeys.h"
 #include "gameplay/StartUp.h"
 #include "platform/TestSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/kit/Indicators.h"
+#include "platform/kit/KeyMap.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -43,6 +53,18 @@ class GameSceneTest : public ::testing::Test {
     game::ResetStartUpForTest();
   }
   GameObject* Named(const std::string& name) const { return world_.FindIncludingInactive(name); }
+  game::GameplayManager& Manager() const { return *game::GameplayManager::instantiate.Get(); }
+  void Run(double seconds, double frame = 1.0 / 60) {
+    for (int i = 0; i < static_cast<int>(seconds / frame + 0.5); ++i) world_.RunFrame(frame);
+  }
+  // The first-run tutorial entering `stage`, its earlier stages skipped over.
+  void EnterTutorialStage(int stage) {
+    ASSERT_TRUE(Manager().isTutorial);
+    Run(3.5);  // the first message and the start's switching off of the spawners
+    Manager().tutorialStage = stage;
+    Manager().tutorialStageSwitch = true;
+    world_.RunFrame(1.0 / 60);
+  }
 
   testing_support::TempDir dir_;
   testing_support::LogCapture log_;
@@ -122,6 +144,114 @@ TEST_F(GameSceneTest, TheManagerIsWiredAndReadsTheFirstRunMoney) {
   // The grant ran before the manager's creation read the money.
   EXPECT_EQ(manager->playerMoney, 500);
   EXPECT_EQ(Prefs::GetInt(game::PrefKeys::PlayerMoney), 500);
+}
+
+TEST_F(GameSceneTest, TutorialZombiesReachTheWindowUnderEverySeed) {
+  // The two tutorial spawners flank the tutorial window; their zombies come to it from both sides
+  // and must reach its volume (or the player inside) whatever the draws of spawn place and pace.
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    if (seed > 1) {
+      ASSERT_TRUE(world_.LoadScene("GameScene"));
+      world_.ApplyPendingLoad();
+      world_.RunFrame(1.0 / 60);
+    }
+    platform::Random::Seed(seed);
+    EnterTutorialStage(4);
+    GameObject* player = Named("Player");
+    player->transform().SetPosition({-56.5f, 0, 0.6f});
+    auto* health = player->GetComponent<game::DamageManager>();
+    std::vector<std::pair<game::SmartZombieAI*, bool>> zombies;
+    bool all = false;
+    for (int frame = 0; frame < 60 * 30 && !all; ++frame) {
+      health->currentHP = health->maxHP;  // the player outlasts the test
+      world_.RunFrame(1.0 / 30);
+      for (game::SmartZombieAI* z : world_.FindObjectsOfType<game::SmartZombieAI>()) {
+        auto known = std::find_if(zombies.begin(), zombies.end(), [&](const auto& e) { return e.first == z; });
+        if (known == zombies.end()) known = zombies.insert(zombies.end(), {z, false});
+        known->second = known->second || z->needCheckPlank ||
+                        platform::Vector3::Distance(z->transform().position(), player->transform().position()) < 3;
+      }
+      all = zombies.size() >= 2 && std::all_of(zombies.begin(), zombies.end(), [](const auto& e) { return e.second; });
+    }
+    EXPECT_EQ(Manager().tutorialStage, 4);
+    ASSERT_GE(zombies.size(), 2u);
+    for (const auto& [zombie, reached] : zombies)
+      EXPECT_TRUE(reached) << zombie->gameObject().name() << " stands at " << zombie->transform().position();
+  }
+}
+
+TEST_F(GameSceneTest, TheStageTwoTextSaysWhatTheArrowShows) {
+  game::MultiLanguages::SetLanguage(0);
+  EnterTutorialStage(2);
+  // The arrow points at the window the player nails planks over, and the text sends the player there.
+  platform::OffScreenIndicator* arrows = Manager().offScreenArrow.Get();
+  ASSERT_NE(arrows, nullptr);
+  EXPECT_EQ(arrows->targetCount(), 1);
+  const GameObject* target = Manager().tutorialDoor.Get();
+  ASSERT_NE(target, nullptr);
+  EXPECT_LT(platform::Vector3::Distance(target->transform().position(), Named("Barricade_1_1")->transform().position()),
+            1.0f);
+  const std::string text = game::MultiLanguages::GAME_TUTORIAL_2();
+  EXPECT_NE(text.find("window"), std::string::npos) << text;
+  EXPECT_EQ(text.find("door"), std::string::npos) << text;
+}
+
+TEST_F(GameSceneTest, AFightingLevelGetsNoZombieBeforeItsCountdownEnds) {
+  Prefs::SetInt(game::PrefKeys::NeedTutorial, 0);
+  Prefs::SetInt(game::PrefKeys::CurrentWave, 1);
+  ASSERT_TRUE(world_.LoadScene("GameScene"));
+  world_.ApplyPendingLoad();
+  world_.RunFrame(1.0 / 60);
+  ASSERT_EQ(Manager().currentLevel, 0);
+  // Zombies wait inactive in their spawners' pools until spawned.
+  auto living = [&] { return world_.FindObjectsOfType<game::SmartZombieAI>().size(); };
+  Run(5);  // long enough in the hall for every spawner to be due
+  // Into the kitchen as its passage brings the player.
+  Manager().SwitchLevel(1);
+  Named("Player")->transform().SetPosition(Named("Player_Spawn_Level_1")->transform().position());
+  Run(8);
+  EXPECT_FALSE(Manager().isWave);
+  EXPECT_EQ(living(), 0u) << "zombies before the wave";
+  Run(6);
+  EXPECT_TRUE(Manager().isWave);
+  for (int second = 0; second < 20 && living() == 0; ++second) Run(1);
+  EXPECT_GT(living(), 0u) << "the wave brings them";
+}
+
+TEST_F(GameSceneTest, TheFirstFallBelowSixtyPercentNamesTheKitKeyOnce) {
+  game::MultiLanguages::SetLanguage(0);
+  platform::Input::Reset();
+  platform::KeyMap::ResetToDefaults();
+  ASSERT_NE(Named("TutorialHint"), nullptr);
+  platform::Text* hint = Named("TutorialHint")->GetComponent<platform::Text>();
+  auto* health = Named("Player")->GetComponent<game::DamageManager>();
+  auto* inventory = world_.FindObjectOfType<game::PlayerInventory>();
+  ASSERT_TRUE(hint && health && inventory);
+  ASSERT_NE(inventory->GetItemByShortCutIndex(5), nullptr);
+  inventory->GetItemByShortCutIndex(5)->count = 2;
+  EnterTutorialStage(7);  // no key hint of its own
+  auto shown = [&] { return hint->enabled() ? hint->text : std::string(); };
+  EXPECT_EQ(shown(), "");
+  health->currentHP = 0.65f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "") << "above 60 %";
+  health->currentHP = 0.5f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "5: use a first-aid kit");
+  // A wave banner in the same place: the line gives way while it shows.
+  Named("CompletePanel")->SetActive(true);
+  world_.RunFrame(1.0 / 60);
+  EXPECT_EQ(shown(), "");
+  Named("CompletePanel")->SetActive(false);
+  world_.RunFrame(1.0 / 60);
+  EXPECT_EQ(shown(), "5: use a first-aid kit");
+  health->currentHP = 0.8f * health->maxHP;  // healed
+  Run(0.2);
+  EXPECT_EQ(shown(), "");
+  health->currentHP = 0.3f * health->maxHP;
+  Run(0.2);
+  EXPECT_EQ(shown(), "") << "only the first time";
 }
 
 }  // namespace

@@ -327,6 +327,70 @@ TEST_F(HouseTest, ZombiesWalkFromEverySpawnerThroughTheWindowsToTheSpawnPoint) {
     EXPECT_LT(Vector3::Distance(agent->transform().position(), goal), 1.0f) << agent->gameObject().name();
 }
 
+TEST_F(HouseTest, ZombiesAtWalkingPaceReachEveryWindowFromEverySpawnArea) {
+  // Every spawner of a level sends a zombie-sized agent at once to the outer side of one window and,
+  // once there, in through it; from three places of its spawn area, at the paces zombies walk, run
+  // and sprint. Agents crowd the same window from both sides, as a wave does.
+  ASSERT_TRUE(NavMesh::Build());
+  const float paces[] = {0.7f, 1.0f, 1.6f, 2.6f};
+  for (int place = 0; place < 3; ++place) {
+    for (size_t window = 0; window < 4; ++window) {
+      struct Walker {
+        NavMeshAgent* agent;
+        Vector3 outside, inside, room;
+        int reached;  // 0 on the way, 1 at the window, 2 climbed in
+      };
+      std::vector<Walker> walkers;
+      for (size_t n = 1; n < house.levels.size(); ++n) {
+        const content::HouseLevel& level = house.levels[n];
+        if (window >= level.plankPlaces.size()) continue;
+        const std::string number = level.plankPlaces[window].substr(std::string("PlankPlace_").size());
+        GameObject* linkObject = Named("WindowLink_" + number);
+        ASSERT_NE(linkObject, nullptr) << number;
+        auto* link = linkObject->GetComponent<NavMeshLink>();
+        const Vector3 outside = linkObject->transform().TransformPoint(link->startPoint);
+        const Vector3 inside = linkObject->transform().TransformPoint(link->endPoint);
+        const Vector3 room = Named("Player_Spawn_Level_" + std::to_string(n))->transform().position();
+        for (size_t s = 0; s < level.spawners.size(); ++s) {
+          const Transform& area = Named(level.spawners[s])->transform();
+          const float side = static_cast<float>(place - 1);  // one corner, the middle, the other corner
+          const Vector3 at = area.position() + Vector3{side * (area.localScale().x / 2 - 0.5f), -0.5f,
+                                                       -side * (area.localScale().z / 2 - 0.5f)};
+          GameObject& o = world.CreateObject("Walker_" + level.spawners[s] + "_to_" + number);
+          o.transform().SetPosition(at);
+          auto& agent = o.AddComponent<NavMeshAgent>();
+          agent.radius = 0.35f;
+          agent.speed = paces[(s + static_cast<size_t>(place)) % std::size(paces)];
+          ASSERT_TRUE(agent.SetDestination(outside)) << o.name();
+          walkers.push_back({&agent, outside, inside, room, 0});
+        }
+      }
+      if (walkers.empty()) continue;
+      for (int frame = 0; frame < 90 * 30; ++frame) {
+        world.RunFrame(1.0 / 30.0);
+        bool all = true;
+        for (Walker& w : walkers) {
+          const Vector3 p = w.agent->transform().position();
+          if (w.reached == 0 && Vector3::Distance(p, w.outside) < 1.0f) {
+            w.reached = 1;
+            w.agent->SetDestination(w.inside);
+          } else if (w.reached == 1 && Vector3::Distance(p, w.inside) < 1.0f) {
+            w.reached = 2;  // and on into the room, out of the way of those behind
+            w.agent->SetDestination(w.room);
+          }
+          all = all && w.reached == 2;
+        }
+        if (all) break;
+      }
+      for (Walker& w : walkers) {
+        EXPECT_EQ(w.reached, 2) << w.agent->gameObject().name() << " stands at " << w.agent->transform().position();
+        platform::Destroy(w.agent->gameObject());
+      }
+      world.RunFrame(1.0 / 30.0);
+    }
+  }
+}
+
 TEST(HousePlanTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
   struct Case {
     const char* line;

@@ -265,7 +265,7 @@ TEST_F(ZombieBehaviourTest, AZombieArrivingSideOnAtABarricadeTurnsToItAndIsHeld)
 
 // The type table: a wandering zombie draws from 0 and its chase set, a
 // chasing one from the chase set only; types without one (4 to 9, unknown
-// types) keep standing.
+// types) stand while they wander and walk when they chase.
 TEST(SmartZombieStates, DrawsComeFromTheTypeTable) {
   struct Case {
     int type;
@@ -285,7 +285,7 @@ TEST(SmartZombieStates, DrawsComeFromTheTypeTable) {
       chasing.insert(ai.ZombieState(c.type, false));
     }
     EXPECT_EQ(idle, wander);
-    EXPECT_EQ(chasing, c.chase.empty() ? std::set<int>{0} : c.chase);
+    EXPECT_EQ(chasing, c.chase.empty() ? std::set<int>{1} : c.chase);
   }
 }
 

@@ -23,7 +23,7 @@ TEST(AutoPlay, ReportLineAndUsageErrors) {
   game::RegisterAutoPlayConsole(console);
   for (const char* bad : {"autoplay", "autoplay 0", "autoplay -2", "autoplay x", "autoplay 1 2", "autoplay 0 restart",
                           "autoplay 1 restart 2", "autoplay restart 1"})
-    EXPECT_EQ(console.Run(Console::Parse(bad).commands.at(0)).text, "error: usage: autoplay WAVES [restart]") << bad;
+    EXPECT_EQ(console.Run(Console::Parse(bad).commands.at(0)).text, "error: usage: autoplay WAVES [restart] [human]") << bad;
   // Nothing loaded: the bot has no game to play, and says so instead of spinning.
   EXPECT_EQ(console.Run({"autoplay", "1"}).text, "error: autoplay: load MenuScene (or GameScene) first");
   EXPECT_EQ(console.Run({"autoplay", "1", "restart"}).text, "error: autoplay: load MenuScene (or GameScene) first");

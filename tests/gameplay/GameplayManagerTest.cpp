@@ -293,7 +293,7 @@ TEST_F(GameplayManagerTest, LevelZeroShowsTheLocalizedScoreAndKillLines) {
     const char* scoreLine;
     const char* killLine;
   };
-  for (const Case c : {Case{0, "Score: 1234", "Kill count: 56"}, Case{7, "得分了: 1234", "击败: 56"}}) {
+  for (const Case c : {Case{0, "Score: 1234", "Kill count: 56"}, Case{7, "得分: 1234", "击败: 56"}}) {
     game::MultiLanguages::SetLanguage(c.language);
     Build();
     world_.RunFrame(Frame);

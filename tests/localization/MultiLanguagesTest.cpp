@@ -40,7 +40,7 @@ TEST_F(MultiLanguagesTest, GetLanguagesNamesTheEightInIndexOrder) {
 TEST_F(MultiLanguagesTest, TextsFollowTheCurrentLanguageAndAnUnknownCodeGivesEnglish) {
   MultiLanguages::Language = "kr";
   EXPECT_EQ(MultiLanguages::SKIP(), "건너뛰기");
-  EXPECT_EQ(MultiLanguages::PAUSE(), "중지");
+  EXPECT_EQ(MultiLanguages::PAUSE(), "일시 정지");
   MultiLanguages::Language = "de";
   EXPECT_EQ(MultiLanguages::PAUSE(), "Pause");
   MultiLanguages::Language = "cn";
@@ -63,21 +63,21 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
       {TextKey::START_GAME,
        {"Start game", "Играть", "Empezar juego", "Spiel beginnen", "Começar o jogo", "게임을 시작하다",
         "ゲームを始める", "开始游戏"}},
-      {TextKey::PAUSE, {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "중지", "一時停止", "暂停"}},
+      {TextKey::PAUSE, {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "일시 정지", "一時停止", "暂停"}},
       {TextKey::SHOP_MESSAGE,
        {"The wave is over. The door to the shop is open again.", "Волна закончилась. Дверь в магазин снова открыта.",
-        "La onda ha terminado. La puerta de la tienda está abierta de nuevo.",
+        "La oleada ha terminado. La puerta de la tienda está abierta de nuevo.",
         "Die Welle ist vorbei. Die Tür zum Laden ist wieder offen.",
-        "A onda acabou. A porta da loja está aberta novamente.", "물결이 끝났어. 상점에 문이 다시 열려 있습니다.",
+        "A onda acabou. A porta da loja está aberta novamente.", "웨이브가 끝났습니다. 상점 문이 다시 열렸습니다.",
         "波は終わった。 お店への扉がまた開いています。", "浪潮结束了。 商店的大门再次开放。"}},
       // Corrected: Korean and Chinese once read "bucket" and "jump".
       {TextKey::SKIP, {"Skip", "Пропустить", "Omitir", "Überspringen", "Pular", "건너뛰기", "スキップ", "跳过"}},
       {TextKey::LEVEL_SHOP_MESSAGE,
        {"Do you want to open a passage to this level for", "Открыть проход на этот уровень за",
-        "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie eine Passage zu öffnen dieser Ebene für",
+        "¿Quieres abrir un pasaje a este nivel por", "Möchten Sie den Durchgang zu dieser Ebene öffnen für",
         "Você deseja abrir uma passagem para esse nível por", "당신은이 수준으로 통로를 열고 싶습니까",
         "このレベルへの通路を開きますか", "你想打开这个级别的通道吗"}},
-      {TextKey::NO, {"No", "Нет", "No", "Nein", "Não", "아니", "いいえ", "没有"}},
+      {TextKey::NO, {"No", "Нет", "No", "Nein", "Não", "아니요", "いいえ", "否"}},
       // Corrected: the Chinese once read "enemies".
       {TextKey::ZOMBIES, {"Zombies", "Зомби", "Zombies", "Zombies", "Zumbis", "좀비", "ゾンビ", "僵尸"}},
       // Corrected: the Chinese once read "off", "ratio" and "afterwards".
@@ -89,7 +89,7 @@ TEST_F(MultiLanguagesTest, RowsKnownInAllEightLanguagesSitInTheirColumns) {
        {"Revive and earn more money", "Воскреснуть и заработать ещё", "Revivir y ganar más dinero",
         "Wiederbeleben und mehr Geld verdienen", "Reviver e ganhar mais dinheiro", "부활해서 돈 더 벌기",
         "復活してもっと稼ごう", "复活(为了赚取更多的金钱)"}},
-      {TextKey::CURRENT_WAVE, {"Wave", "Волна", "Ola", "Welle", "Onda", "웨이브", "波", "波"}},
+      {TextKey::CURRENT_WAVE, {"Wave", "Волна", "Oleada", "Welle", "Onda", "웨이브", "波", "波"}},
   };
   for (const Row& row : rows) {
     for (int language = 0; language < 8; ++language) {
@@ -114,6 +114,22 @@ TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguageAndIsFoundByName) {
   EXPECT_FALSE(MultiLanguages::FindKey("start_game"));
   EXPECT_EQ(MultiLanguages::Text(TextKey::CLOSE, 7), "关闭");
   EXPECT_EQ(MultiLanguages::Text(TextKey::PLANK_4, 0), "Metal armored");
+}
+
+TEST_F(MultiLanguagesTest, FormatFillsEachPlaceInEveryLanguage) {
+  for (int language = 0; language < 8; ++language) {
+    MultiLanguages::SetLanguage(language);
+    const std::string shoot = MultiLanguages::Format(TextKey::HINT_SHOOT, {"LMB", "RMB", "R"});
+    EXPECT_EQ(shoot.find('{'), std::string::npos) << shoot;
+    EXPECT_LT(shoot.find("LMB"), shoot.find("RMB")) << shoot;
+    EXPECT_LT(shoot.find("RMB"), shoot.find("R", shoot.find("RMB") + 3)) << shoot;
+    const std::string nail = MultiLanguages::Format(TextKey::GAME_TUTORIAL_3_KEYS, {"E"});
+    EXPECT_NE(nail.find('E'), std::string::npos) << nail;
+    EXPECT_EQ(nail.find('{'), std::string::npos) << nail;
+  }
+  MultiLanguages::SetLanguage(0);
+  // A place with no argument stays as written.
+  EXPECT_EQ(MultiLanguages::Format(TextKey::HINT_SHOOT, {"LMB"}), "LMB: shoot    {1}: aim    {2}: reload");
 }
 
 }  // namespace

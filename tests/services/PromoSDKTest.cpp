@@ -82,13 +82,17 @@ class PromoSDKTest : public ::testing::Test {
   }
   // Serves `document` at every address; remembers the request lines.
   std::unique_ptr<LoopbackServer> Serve(std::string document) {
-    auto server = std::make_unique<LoopbackServer>([this, document](skorrin_test::Connection& c) {
+    return ServeResponse(skorrin_test::HttpResponse("200 OK", document));
+  }
+  // Answers every request with these bytes, then closes the connection.
+  std::unique_ptr<LoopbackServer> ServeResponse(std::string response) {
+    auto server = std::make_unique<LoopbackServer>([this, response](skorrin_test::Connection& c) {
       std::string line = c.ReadRequest();
       {
         std::lock_guard lock(mutex_);
         requests_.push_back(line);
       }
-      c.Send(skorrin_test::HttpResponse("200 OK", document));
+      c.Send(response);
     });
     EXPECT_TRUE(server->Listening());
     EXPECT_FALSE(platform::Settings::Current().Set("content_server", server->Url("")));
@@ -192,6 +196,24 @@ TEST_F(PromoSDKTest, WithoutAPageAddressNothingOpensAutomaticallyOrFromTheMenu) 
   EXPECT_FALSE(run.browser().IsOpen());
   EXPECT_EQ(AnalyticsText(), "");
   EXPECT_EQ(Prefs::GetString(TimeLastShow), game::PrefKeys::DateCode1970);
+}
+
+TEST_F(PromoSDKTest, OnlyACompleteSuccessfulAnswerIsApplied) {
+  const std::string document = Document(true, 0, 0);
+  // A cut transfer: the head promises more than arrives before the connection closes.
+  std::string cut = skorrin_test::HttpResponse("200 OK", document);
+  cut.replace(cut.find("Content-Length: "), std::string("Content-Length: ").size() + std::to_string(document.size()).size(),
+              "Content-Length: " + std::to_string(document.size() + 100));
+  for (const std::string& response : {skorrin_test::HttpResponse("500 Internal Server Error", document),
+                                      skorrin_test::HttpResponse("404 Not Found", document), cut}) {
+    SCOPED_TRACE(response.substr(0, response.find('\r')));
+    auto server = ServeResponse(response);
+    PromoRun run;
+    run.RunFetch();
+    EXPECT_FALSE(run.sdk().needShowPage);
+    EXPECT_EQ(run.sdk().PAGE_URL, "");
+    EXPECT_FALSE(run.browser().IsOpen());
+  }
 }
 
 TEST_F(PromoSDKTest, APageAddressTheLinkOpenerRefusesOpensNothingAndCountsNoDisplay) {

@@ -198,6 +198,75 @@ bool StartControllers() {
   return true;
 }
 
+namespace {
+
+SDL_Scancode ScancodeFor(Key key) {
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+    if (KeyFor(static_cast<SDL_Scancode>(code)) == key) return static_cast<SDL_Scancode>(code);
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+Uint32 FocusWindow() {
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  if (!window) window = SDL_GetMouseFocus();
+  return window ? SDL_GetWindowID(window) : 0;
+}
+
+bool Push(SDL_Event& event) { return HasSdlEventQueue() && SDL_PushEvent(&event) == 1; }
+
+}  // namespace
+
+bool HasSdlEventQueue() { return SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool PushSdlKey(Key key, bool down) {
+  const SDL_Scancode code = ScancodeFor(key);
+  if (code == SDL_SCANCODE_UNKNOWN) return false;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = FocusWindow();
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = code;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  return Push(event);
+}
+
+bool PushSdlMouseMotion(Vector2 position, Vector2 delta) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = FocusWindow();
+  event.motion.which = 0;
+  event.motion.x = static_cast<Sint32>(position.x);
+  event.motion.y = static_cast<Sint32>(position.y);
+  event.motion.xrel = static_cast<Sint32>(delta.x);
+  event.motion.yrel = static_cast<Sint32>(delta.y);
+  return Push(event);
+}
+
+bool PushSdlMouseButton(MouseButton button, bool down, Vector2 position) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = FocusWindow();
+  event.button.which = 0;
+  event.button.button = button == MouseButton::Left    ? SDL_BUTTON_LEFT
+                        : button == MouseButton::Right ? SDL_BUTTON_RIGHT
+                                                       : SDL_BUTTON_MIDDLE;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = static_cast<Sint32>(position.x);
+  event.button.y = static_cast<Sint32>(position.y);
+  return Push(event);
+}
+
+bool PushSdlWheel(int steps) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = FocusWindow();
+  event.wheel.which = 0;
+  event.wheel.y = steps;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return Push(event);
+}
+
 void CloseControllers() {
   Input::SetRumbleHandler(nullptr);
   for (auto& [id, pad] : Controllers()) SDL_GameControllerClose(pad);

@@ -1,6 +1,8 @@
 #pragma once
 // Turns the window's SDL events into the engine's input state.
 
+#include "platform/input/Input.h"
+
 namespace platform {
 
 /// Feeds one SDL event (`const SDL_Event*`) to Input. `drawableWidth` and
@@ -17,5 +19,15 @@ void ApplyPointerLock();
 bool StartControllers();
 /// Closes the game controllers opened here or by FeedSdlEvent.
 void CloseControllers();
+
+// Input pushed into SDL's own event queue, as the devices deliver it: the
+// window's next event pump feeds it to Input like a person's keys and mouse.
+// Positions are window pixels from the top left. False when SDL has no event
+// queue (no window: the headless runner) or the queue refused the event.
+bool HasSdlEventQueue();
+bool PushSdlKey(Key key, bool down);
+bool PushSdlMouseMotion(Vector2 position, Vector2 delta);
+bool PushSdlMouseButton(MouseButton button, bool down, Vector2 position);
+bool PushSdlWheel(int steps);
 
 }  // namespace platform

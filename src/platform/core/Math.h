@@ -6,9 +6,20 @@
 // `Slerp` clamp their factor to 0..1. Vectors compare equal when closer than 1e-5.
 
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 
 namespace platform {
+
+/// a + b held at the ends of the 32-bit range instead of overflowing: the sums
+/// of stored counters (money, kills, launches) that a tampered store may start
+/// at the top.
+inline constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
+  constexpr int64_t Low = INT32_MIN, High = INT32_MAX;
+  const int64_t step = b < 2 * Low ? 2 * Low : b > 2 * High ? 2 * High : b;
+  const int64_t sum = int64_t{a} + step;
+  return static_cast<int32_t>(sum < Low ? Low : sum > High ? High : sum);
+}
 
 namespace Mathf {
 inline constexpr float Pi = 3.14159265358979323846f;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -90,11 +91,16 @@ std::optional<std::string> ParseVector(float* values, int count, std::string_vie
   if (!body.empty() && body.back() == ')') body.remove_suffix(1);
   auto parts = Split(body, ',');
   if (static_cast<int>(parts.size()) != count) return "expected " + std::to_string(count) + " numbers: " + std::string(text);
+  // All or nothing: a bad third number leaves the first two as they were.
+  float parsedValues[4] = {};
+  if (count > 4) return "expected at most 4 numbers";
   for (int i = 0; i < count; ++i) {
-    auto parsed = ParseDouble(Trim(parts[static_cast<size_t>(i)]));
-    if (!parsed) return "not a number: " + std::string(parts[static_cast<size_t>(i)]);
-    values[i] = static_cast<float>(*parsed);
+    const std::string_view part = Trim(parts[static_cast<size_t>(i)]);
+    auto parsed = ParseFloat(part);
+    if (!parsed) return "not a finite number: " + std::string(part);
+    parsedValues[i] = *parsed;
   }
+  std::copy(parsedValues, parsedValues + count, values);
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -372,10 +373,19 @@ std::optional<std::string> ScalarDescriptor<T>::Parse(void* value, std::string_v
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
     auto parsed = ParseInt(text);
     if (!parsed) return "not an integer: " + std::string(text);
+    if constexpr (std::is_integral_v<T>) {
+      if (*parsed < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+          (*parsed > 0 && static_cast<uint64_t>(*parsed) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+        return "out of range: " + std::string(text);
+    }
     v = static_cast<T>(*parsed);
+  } else if constexpr (std::is_same_v<T, float>) {
+    auto parsed = ParseFloat(text);
+    if (!parsed) return "not a finite number: " + std::string(text);
+    v = *parsed;
   } else if constexpr (std::is_floating_point_v<T>) {
     auto parsed = ParseDouble(text);
-    if (!parsed) return "not a number: " + std::string(text);
+    if (!parsed) return "not a finite number: " + std::string(text);
     v = static_cast<T>(*parsed);
   } else if constexpr (std::is_same_v<T, std::string>) {
     v = std::string(text);

@@ -28,9 +28,10 @@
 //   co_await loaded;
 // Lambdas capturing only `this`, references or plain values are safe.
 
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace platform {
 
@@ -40,26 +41,37 @@ namespace detail {
 void SequenceFinished(SequenceState* state);
 void SequenceFailed(SequenceState* state);
 bool SequenceHasFailed(SequenceState* state);
+// Out of line: a resume the compiler cannot see stays an ordinary call (at the
+// end of a coroutine it would make it a tail call WebAssembly may not have).
+void Resume(coro::coroutine_handle<> handle);
 }  // namespace detail
 
 class Sequence {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct promise_type {
     SequenceState* state = nullptr;
-    std::coroutine_handle<> parent;
+    coro::coroutine_handle<> parent;
+    // Set while the parent's co_await runs this sequence up to its first wait.
+    bool startingInline = false;
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(Handle finished) noexcept {
+      void await_suspend(Handle finished) noexcept {
         promise_type& promise = finished.promise();
-        if (promise.parent && !detail::SequenceHasFailed(promise.state)) return promise.parent;
+        if (promise.parent && !detail::SequenceHasFailed(promise.state)) {
+          // Ended inside the parent's co_await: the parent goes on from there.
+          if (promise.startingInline) return;
+          // Ended after a wait: the parent goes on now. It may free this frame,
+          // so nothing of it is touched after.
+          detail::Resume(promise.parent);
+          return;
+        }
         detail::SequenceFinished(promise.state);
-        return std::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -85,12 +97,19 @@ class Sequence {
 
   bool valid() const { return static_cast<bool>(handle_); }
 
-  // Awaiting a nested sequence runs it first (symmetric transfer).
+  // Awaiting a nested sequence runs it first, up to its first wait; a parent
+  // whose child ended there goes on without suspending. (Not symmetric
+  // transfer: WebAssembly has no tail calls without a feature few browsers had.)
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-    handle_.promise().state = parent.promise().state;
-    handle_.promise().parent = parent;
-    return handle_;
+  bool await_suspend(Handle parent) {
+    promise_type& child = handle_.promise();
+    child.state = parent.promise().state;
+    child.parent = parent;
+    child.startingInline = true;
+    detail::Resume(handle_);
+    if (handle_.done()) return detail::SequenceHasFailed(child.state);
+    child.startingInline = false;
+    return true;
   }
   void await_resume() const noexcept {}
 

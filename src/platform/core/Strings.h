@@ -25,10 +25,22 @@ std::string FormatFloat(float value);
 std::string FormatDouble(double value);
 
 /// Whole-text parses: leading/trailing spaces are not allowed, a decimal point
-/// is always '.', whatever the process locale.
+/// is always '.', whatever the process locale. ParseDouble refuses NaN and
+/// infinities (and numbers beyond a double's range).
 std::optional<int64_t> ParseInt(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
+/// ParseDouble within a float's range.
+std::optional<float> ParseFloat(std::string_view text);
 std::optional<bool> ParseBool(std::string_view text);  // true/false/1/0
+
+/// The same texts and parses built on printf and strtod, for standard libraries
+/// without floating-point to_chars/from_chars (the browser's); the build uses
+/// them there. Tests hold them to the standard ones.
+namespace portable {
+std::string FormatFloat(float value);
+std::string FormatDouble(double value);
+std::optional<double> ParseDouble(std::string_view text);
+}  // namespace portable
 
 std::string_view Trim(std::string_view text);
 std::vector<std::string_view> Split(std::string_view text, char separator);

@@ -15,7 +15,7 @@ struct SequenceState {
   SequenceId id;
   World* world = nullptr;
   Sequence root;
-  std::coroutine_handle<> leaf;
+  coro::coroutine_handle<> leaf;
   Ref<Component> owner;
   Ref<GameObject> ownerObject;
   const Component* ownerAddress = nullptr;  // for StopSequencesOf while the owner is being freed
@@ -53,6 +53,8 @@ void SequenceFailed(SequenceState* state) {
 }
 
 bool SequenceHasFailed(SequenceState* state) { return state && state->failed; }
+
+void Resume(coro::coroutine_handle<> handle) { handle.resume(); }
 
 void BeginWait(Sequence::Handle waiting, WaitKind kind, double seconds, std::function<bool()> predicate) {
   SequenceState* state = waiting.promise().state;
@@ -96,7 +98,7 @@ void Resume(SequenceState& state) {
   state.wait = WaitKind::None;
   state.predicate = nullptr;
   state.running = true;
-  std::coroutine_handle<> leaf = state.leaf;
+  coro::coroutine_handle<> leaf = state.leaf;
   leaf.resume();
   state.running = false;
   if (state.failed) state.finished = true;

@@ -13,6 +13,10 @@
 #include "platform/core/Log.h"
 #include "platform/store/WallClock.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.h"
+#endif
+
 namespace platform {
 
 namespace {
@@ -36,6 +40,7 @@ bool IsHostOnlyBridge(std::string_view name) {
                              "podman", "cni"});
 }
 
+#ifndef __EMSCRIPTEN__
 bool IsRoutable(const sockaddr* address) {
   if (address->sa_family == AF_INET) {
     const uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
@@ -51,8 +56,21 @@ bool IsRoutable(const sockaddr* address) {
   return false;
 }
 
+#endif
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page sees no interfaces: the Network Information API's type stands for
+// one (cellular: a modem; wifi, ethernet and the rest: a local network), and
+// where the browser has no type, being online counts as a local network.
+std::vector<NetworkInterface> ProbeNetworkInterfaces() {
+  if (!web::Online()) return {};
+  const std::string type = web::ConnectionType();
+  if (type == "none") return {};
+  return {{type == "cellular" ? "wwan-browser" : "browser", true, false, true}};
+}
+#else
 std::vector<NetworkInterface> ProbeNetworkInterfaces() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) {
@@ -74,6 +92,7 @@ std::vector<NetworkInterface> ProbeNetworkInterfaces() {
   for (auto& [name, found] : byName) interfaces.push_back(std::move(found));
   return interfaces;
 }
+#endif
 
 Reachability ClassifyNetworkInterfaces(const std::vector<NetworkInterface>& interfaces) {
   bool mobile = false;

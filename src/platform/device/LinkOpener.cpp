@@ -12,6 +12,10 @@
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.h"
+#endif
+
 extern char** environ;
 
 namespace platform {
@@ -73,6 +77,11 @@ bool LinkOpener::Open(std::string_view address) {
               " characters)");
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A new tab, opened at the player's next tap: browsers block one opened without.
+  web::OpenLinkAtNextTap(address);
+  return true;
+#else
   const std::string program = "xdg-open";
   const std::string argument(address);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
@@ -103,6 +112,7 @@ bool LinkOpener::Open(std::string_view address) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace platform

@@ -82,6 +82,10 @@ void OnCrash(int signal, siginfo_t*, void* context) {
 }  // namespace
 
 void InstallCrashHandler() {
+#ifdef __EMSCRIPTEN__
+  // A page has no signals: a fault there is a trap that the browser's console reports.
+  return;
+#endif
   static bool installed = false;
   if (installed) return;
   installed = true;

@@ -33,6 +33,8 @@ namespace {
 
 constexpr int BlockerLayer = 16;
 constexpr unsigned short WalkFlag = 1;
+// Links (a window climbed through) carry this too, so a walker can leave them out.
+constexpr unsigned short LinkFlag = 2;
 constexpr int MaxPathPolys = 256;
 // Search boxes for the nearest mesh point, from close to far (half sizes).
 constexpr float NearExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -70,6 +72,7 @@ struct NavigationSystem::Impl {
   Owned<dtNavMeshQuery> query;
   Owned<dtCrowd> crowd;
   dtQueryFilter filter;
+  dtQueryFilter walkerFilter;  // the ground without links
   int polygons = 0;
   bool dirty = true;     // a scene changed since the last build
   bool loading = false;  // between a scene's unloading and the end of the next one's build
@@ -108,6 +111,8 @@ struct NavigationSystem::Impl {
   Impl() {
     filter.setIncludeFlags(0xFFFF);
     filter.setExcludeFlags(0);
+    walkerFilter.setIncludeFlags(WalkFlag);
+    walkerFilter.setExcludeFlags(LinkFlag);
   }
 
   // --- the build --------------------------------------------------------------------
@@ -145,7 +150,7 @@ struct NavigationSystem::Impl {
           g.linkRadii.push_back(std::max(0.2f, link->width * 0.5f));
           g.linkDirections.push_back(link->bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
           g.linkAreas.push_back(RC_WALKABLE_AREA);
-          g.linkFlags.push_back(WalkFlag);
+          g.linkFlags.push_back(WalkFlag | LinkFlag);
           g.linkIds.push_back(static_cast<unsigned int>(g.linkIds.size()));
         }
       }
@@ -493,7 +498,12 @@ struct NavigationSystem::Impl {
     // (the crowd still pushes overlapping agents apart).
     if (!arriving) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
-    p.separationWeight = 2.0f;
+    // The crowd's push apart reaches some 4 m and is a speed of its own: at a
+    // fixed 2 m/s it outweighs the walk of a slow agent, and two zombies that
+    // come along a wall from either side to the same window stop for good
+    // where the push meets their walk. Kept below the agent's own speed, it
+    // spaces agents without ever holding one in place.
+    p.separationWeight = std::min(2.0f, 0.5f * p.maxSpeed);
     return p;
   }
 
@@ -834,6 +844,29 @@ bool NavigationSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float max
   if (distance > maxDistance) return false;
   hit = {p, distance, true};
   return true;
+}
+
+std::vector<Vector3> NavigationSystem::WalkingRoute(Vector3 from, Vector3 to) {
+  Impl& m = *impl_;
+  m.EnsureMesh();
+  std::vector<Vector3> route;
+  dtPolyRef a, b;
+  float start[3], end[3];
+  if (!m.Nearest(from, a, start) || !m.Nearest(to, b, end)) return route;
+  dtPolyRef path[MaxPathPolys];
+  int count = 0;
+  if (dtStatusFailed(m.query->findPath(a, b, start, end, &m.walkerFilter, path, &count, MaxPathPolys)) || count == 0)
+    return route;
+  if (path[count - 1] != b) {
+    float closest[3];
+    if (dtStatusSucceed(m.query->closestPointOnPoly(path[count - 1], end, closest, nullptr))) dtVcopy(end, closest);
+  }
+  float corners[MaxPathPolys * 3];
+  int ncorners = 0;
+  if (dtStatusFailed(m.query->findStraightPath(start, end, path, count, corners, nullptr, nullptr, &ncorners, MaxPathPolys)))
+    return route;
+  for (int i = 0; i < ncorners; ++i) route.push_back(FromFloats(&corners[i * 3]));
+  return route;
 }
 
 float NavigationSystem::PathLength(Vector3 from, Vector3 to) {

@@ -56,6 +56,10 @@ class NavigationSystem final : public EngineSystem {
 
   bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
   float PathLength(Vector3 from, Vector3 to);
+  /// The corners of a walk from `from` to `to` on the ground alone (no link:
+  /// a person does not climb through the windows), ending at `to` or at the
+  /// nearest point reachable; empty when either end is off the mesh.
+  std::vector<Vector3> WalkingRoute(Vector3 from, Vector3 to);
 
   struct Impl;  // Recast and Detour state; defined with them, never in a header
 

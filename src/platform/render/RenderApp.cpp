@@ -115,12 +115,17 @@ int RunScreenshot(World& world, Window& window, const std::string& path, int fra
     return 1;
   }
   frames = std::max(frames, 1);
+  const int failedBefore = renderer->screenshotsFailed();
   for (int i = 0; i < frames && window.PumpEvents(); ++i) {
     if (i == frames - 1) renderer->RequestScreenshot(path);
     world.RunFrame(1.0 / 60.0);
   }
-  if (renderer->lastFrame().pixels.empty()) {
+  if (renderer->lastFrame().pixels.empty() || renderer->screenshotsPending() > 0) {
     std::fprintf(stderr, "skorrin: no frame was drawn for %s\n", path.c_str());
+    return 1;
+  }
+  if (renderer->screenshotsFailed() != failedBefore) {
+    std::fprintf(stderr, "skorrin: cannot write the screenshot %s\n", path.c_str());
     return 1;
   }
   return 0;

@@ -705,7 +705,8 @@ void RenderSystem::OnPresent() {
   if (captureFrames_ || !screenshotRequests_.empty()) {
     gl_->FinishPending();
     gl_->ReadBackBuffer(lastFrame_);
-    for (const std::string& path : screenshotRequests_) WritePng(lastFrame_, path);
+    for (const std::string& path : screenshotRequests_)
+      if (!WritePng(lastFrame_, path)) ++screenshotsFailed_;
     screenshotRequests_.clear();
   }
   gl_->Present();

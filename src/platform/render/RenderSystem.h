@@ -99,6 +99,10 @@ class RenderSystem : public EngineSystem {
 
   /// Writes the next presented frame as a PNG. False (and a log line) when headless.
   bool RequestScreenshot(std::string path);
+  /// Requests not yet written (no frame presented since).
+  size_t screenshotsPending() const { return screenshotRequests_.size(); }
+  /// Screenshots whose file could not be written, since the start.
+  int screenshotsFailed() const { return screenshotsFailed_; }
   /// Keeps a copy of every presented frame in `lastFrame()` (tests).
   void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
   /// The last captured frame, rows from the top; empty before the first.
@@ -125,6 +129,7 @@ class RenderSystem : public EngineSystem {
   std::map<int, InterfaceTexture> interfaceTextures_;
   int nextInterfaceTexture_ = 1;
   std::vector<std::string> screenshotRequests_;
+  int screenshotsFailed_ = 0;
   std::vector<Ref<class Renderer>> visibleLastFrame_;
   bool captureFrames_ = false;
   PixelImage lastFrame_;

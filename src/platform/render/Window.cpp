@@ -1,9 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -12,9 +15,37 @@ namespace platform {
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKORRIN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKORRIN_LEAK_CHECKED 1
+#endif
+#endif
+
+// Under the leak checker only: the GL driver is unloaded at exit before the
+// check runs, and what it keeps for the process's life then shows up as a
+// leak of an unknown module that no suppression can name. Kept loaded, its
+// allocations carry its name (tests/lsan.supp suppresses them).
+void KeepGraphicsDriverLoaded() {
+#ifdef SKORRIN_LEAK_CHECKED
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") || std::strstr(name, "_mesa.so")))
+          dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
 }
 
 void SetContextAttributes(GlApi api) {
@@ -68,6 +99,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
       SDL_DestroyWindow(sdlWindow);
       continue;
     }
+    KeepGraphicsDriverLoaded();
     window->window_ = sdlWindow;
     window->context_ = context;
     window->gles_ = apis[attempt] == GlApi::Es30;
@@ -117,6 +149,9 @@ void Window::SetFullscreen(bool fullscreen) {
 
 void Window::SetVsync(bool on) {
   vsync_ = on;
+#ifdef __EMSCRIPTEN__
+  return;  // the browser paces frames itself (its animation frames)
+#endif
   if (SDL_GL_SetSwapInterval(on && !offscreen_ ? 1 : 0) != 0 && on) Log::Warn("window: no vertical sync: ", SDL_GetError());
 }
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFile.h"
 #include "platform/store/DataDirectory.h"
 
 namespace platform {
@@ -77,16 +76,14 @@ std::optional<std::string> Settings::Set(std::string_view name, std::string_view
 }
 
 bool Settings::LoadFile(const fs::path& file) {
-  std::error_code error;
-  if (!fs::exists(file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Warn("settings: cannot read ", file.string());
+  std::error_code missing;
+  if (!fs::exists(file, missing) && !fs::is_symlink(file, missing)) return false;
+  std::string text;
+  std::string why;
+  if (!ReadTextFile(file, text, why)) {
+    Log::Warn("settings: cannot read ", file.string(), ": ", why, "; the file is ignored");
     return false;
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  std::string text = contents.str();
   if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
 
   int lineNumber = 0;

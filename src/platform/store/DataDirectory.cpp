@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 
 namespace platform {
@@ -41,21 +43,29 @@ std::string DataDirectory::Create(const fs::path& dir) {
   const fs::path absolute = fs::absolute(dir, error);
   if (error) return Concat("cannot resolve ", dir.string(), ": ", error.message());
   fs::path partial;
+  bool created = false;
   for (const fs::path& part : absolute.lexically_normal()) {
     partial /= part;
     if (part.empty() || part == partial.root_path()) continue;
     if (::mkdir(partial.c_str(), 0700) == 0) {
-      // mkdir honours the umask; the directory is owner-only whatever it is.
+      // mkdir honours the umask; a directory made here is owner-only whatever it is.
       ::chmod(partial.c_str(), 0700);
+      created = true;
       continue;
     }
+    created = false;
     if (errno != EEXIST) return Concat("cannot create ", partial.string(), ": ", std::strerror(errno));
   }
   struct stat info{};
   if (::stat(absolute.c_str(), &info) != 0) return Concat("cannot read ", absolute.string(), ": ", std::strerror(errno));
   if (!S_ISDIR(info.st_mode)) return Concat(absolute.string(), " exists and is not a directory");
-  if ((info.st_mode & 07777) != 0700 && ::chmod(absolute.c_str(), 0700) != 0)
-    return Concat("cannot set mode 0700 on ", absolute.string(), ": ", std::strerror(errno));
+  // A directory the game did not make keeps its mode (a shared one its sticky bit).
+  if (!created && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    Log::Warn("data directory ", absolute.string(), " can be written by other users (mode ", mode,
+              "); they can change or replace the game's files");
+  }
   return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the store and every file the game writes live: one directory per user,
-// readable by that user only.
+// made readable by that user only.
 
 #include <filesystem>
 #include <string>
@@ -21,8 +21,9 @@ class DataDirectory {
   /// Empty when no home can be found.
   static std::filesystem::path Resolve(const std::filesystem::path& explicitPath = {});
 
-  /// Creates `dir` and any missing parents, each new one with mode 0700, and sets
-  /// `dir` itself to 0700 even when it existed. Returns an error text on failure.
+  /// Creates `dir` and any missing parents, each new one with mode 0700. An
+  /// existing directory keeps its mode (a warning when other users can write
+  /// to it). Returns an error text on failure.
   static std::string Create(const std::filesystem::path& dir);
 
   /// Resolve, then Create.

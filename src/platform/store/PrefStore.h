@@ -8,14 +8,29 @@
 // focus loss). A killed process loses at most the frame it was in; the file
 // is never left corrupt (WAL journal, synchronous=NORMAL).
 //
-// Faults never stop the game: a file that is not a valid store is moved aside
-// as "<name>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm) and a fresh store
-// starts; a failed write keeps the values in memory and the file as it was,
-// logs once and is retried at the next commit; a file that cannot be opened
-// at all leaves the store working in memory only.
+// Faults never stop the game, and never pass for a new game:
+// - A file that is not a valid store (SQLite refuses it, its header is one this
+//   SQLite cannot write, it is shorter than a header) is moved aside as
+//   "<name>.corrupt-YYYYMMDD-HHMMSS" with its -wal, what can still be read is
+//   salvaged into a new store (every row a scan reaches, then every key the
+//   game knows, one by one), and the log says how many values came back.
+// - A write-ahead log whose committed frames lie beyond a damaged frame is
+//   copied aside with the file and reported; the good part is used.
+// - A store that cannot be opened for writing but can be read (read-only file
+//   or directory, full disk, another user's file) shows its values read-only;
+//   opening for writing is retried every second, and once it works the changes
+//   made meanwhile are saved.
+// - A store that cannot be read at all (a lock held elsewhere, no permission,
+//   a symbolic link in its place) plays from the defaults in memory and is
+//   never written by this run: writing a game that started from nothing over
+//   progress that could not be seen would destroy it.
+// A failed write keeps the values in memory and the file as it was, logs once
+// and is retried at the next commit. `SavingFails` tells the interface while
+// changes cannot reach the file; `Unsaved` lists them at exit.
 //
-// The file and its -wal/-shm are created with mode 0600, a missing parent
-// directory with 0700. Main thread only.
+// The file and its -wal/-shm are created with mode 0600 whatever the umask and
+// the main file's mode; an existing file keeps its mode. The store is never
+// opened through a symbolic link. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -49,9 +64,13 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   /// Closes any open file, then replaces the values in memory with those of
-  /// `file` (created when missing). False when the store could not be opened
-  /// (logged; the store then works in memory only, starting empty).
+  /// `file` (created when missing). False when the store cannot be written
+  /// (logged): its values are then shown read-only when it can be read, or the
+  /// store starts empty when it cannot; see the top of this file.
   bool Open(const std::filesystem::path& file);
+  /// Tries at once to open the file for writing after a failed Open (the end
+  /// of a frame does it every second). True when it is now written.
+  bool RetryOpen();
   /// Flushes and closes the file. The values stay readable in memory.
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -78,11 +97,23 @@ class PrefStore {
   /// one transaction; does nothing when no key changed. Setting a key to the
   /// value it holds is no change.
   void CommitFrame();
+  /// How many frames' changes reached the file so far.
+  uint64_t committedFrames() const { return committedFrames_; }
   /// CommitFrame now, then moves the journal into the main file and syncs it
   /// (quit, focus loss). Costs a few milliseconds when anything was written.
   void Flush();
   /// Keys changed in memory and not yet in the file.
   size_t PendingWrites() const { return dirty_.size(); }
+  /// True while a file is meant to keep the values but changes cannot reach it
+  /// (opened read-only or not at all, or its writes failing).
+  bool SavingFails() const { return state_ == State::ReadOnly || state_ == State::Unread || writeFailing_; }
+  /// The changed values not in the file, sorted by key (empty for a store
+  /// without a file).
+  std::vector<PrefEntry> Unsaved() const;
+
+  /// The concrete keys the game knows, tried one by one when a damaged file is
+  /// salvaged (rows a scan cannot reach may still be found by key).
+  static void SetKnownKeys(std::function<std::vector<std::string>()> keys);
 
   /// The process-wide store the game reads through `Prefs`. It works in memory
   /// until the application opens a file on it, and lives until the process ends.
@@ -109,7 +140,16 @@ class PrefStore {
   using Map = std::map<std::string, Slot, std::less<>>;
 
   enum class OpenOutcome { Ok, Damaged, Failed };
-  OpenOutcome TryOpen(std::string& reason);
+  enum class Access { ReadWrite, ReadOnly, Immutable };
+  // Memory: no file. Saving: written behind. ReadOnly: the file's values are
+  // shown, writing is retried. Unread: the file could not be read; never written.
+  enum class State { Memory, Saving, ReadOnly, Unread };
+  OpenOutcome TryOpen(Access access, Map& loaded, std::string& reason);
+  // Opens for writing, moving a damaged file aside and salvaging it; `salvaged`
+  // says the values in `loaded` came from a damaged file and are not yet in
+  // the new one.
+  OpenOutcome OpenWritable(Map& loaded, bool& salvaged, std::string& reason);
+  void MarkAllDirty();
   bool PrepareStatements(sqlite3* db, std::string& reason);
   void FinalizeAll();
   void Set(std::string_view key, Value&& value);
@@ -124,6 +164,9 @@ class PrefStore {
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool writeFailing_ = false;
+  State state_ = State::Memory;
+  int64_t nextRetryMs_ = 0;
+  uint64_t committedFrames_ = 0;
   std::function<void(std::string_view)> writeObserver_;
 };
 

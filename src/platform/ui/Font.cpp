@@ -1,6 +1,8 @@
 #include "platform/ui/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,14 @@ bool IsBreakableIdeograph(char32_t c) {
          (c >= 0x3000 && c <= 0x30FF);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build bundles the chain's fonts, subset to the game's texts.
+std::vector<std::pair<const char*, std::string>> FindFontFiles() {
+  return {{"DejaVu Sans", "/fonts/DejaVuSans.ttf"},
+          {"Droid Sans Fallback", "/fonts/DroidSansFallbackFull.ttf"},
+          {"NanumGothic", "/fonts/NanumGothic.ttf"}};
+}
+#else
 std::string FindFontFile(FcConfig* config, const char* family) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return {};
@@ -93,6 +103,18 @@ std::string FindFontFile(FcConfig* config, const char* family) {
   return file;
 }
 
+std::vector<std::pair<const char*, std::string>> FindFontFiles() {
+  // A configuration of our own, released after the lookups, rather than
+  // fontconfig's process-wide one that lives until exit.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  std::vector<std::pair<const char*, std::string>> files;
+  for (const char* family : {"DejaVu Sans", "Droid Sans Fallback", "NanumGothic"})
+    files.emplace_back(family, config ? FindFontFile(config, family) : std::string());
+  if (config) FcConfigDestroy(config);
+  return files;
+}
+#endif
+
 }  // namespace
 
 struct FontAtlas::Impl {
@@ -107,14 +129,7 @@ struct FontAtlas::Impl {
   Impl() : pixels(static_cast<size_t>(size) * static_cast<size_t>(size), 0) {}
 
   void Open() {
-    // A configuration of our own, released after the lookups, rather than
-    // fontconfig's process-wide one that lives until exit.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    std::vector<std::pair<const char*, std::string>> files;
-    for (const char* family : {"DejaVu Sans", "Droid Sans Fallback", "NanumGothic"})
-      files.emplace_back(family, config ? FindFontFile(config, family) : std::string());
-    if (config) FcConfigDestroy(config);
-    for (const auto& [family, file] : files) {
+    for (const auto& [family, file] : FindFontFiles()) {
       if (file.empty()) {
         Log::Warn("font ", family, " not found; text falls back to the next font");
         continue;

@@ -43,6 +43,25 @@ void RegisterUiCommands(Console& console) {
     return CommandResult::Fail(a[1] == "==" ? "\"" + a[2] + "\"" : "not \"" + a[2] + "\"", "\"" + t->text + "\"");
   });
 
+  // Where a finger finds a widget: its rectangle in screen pixels, from the
+  // top left as a page or a touch screen counts them.
+  console.Register("screenrect", "NAME", "the screen rectangle of the widget of object NAME: LEFT TOP RIGHT BOTTOM",
+                   [&console](const Console::Args& a) {
+                     if (a.size() != 1) return CommandResult::Error("usage: screenrect NAME");
+                     UiSystem* ui = UiSystem::Current();
+                     if (!ui) return CommandResult::Error("no interface");
+                     GameObject* o = console.ResolveObject(a[0]);
+                     if (!o) return CommandResult::Error("no active object " + a[0]);
+                     UiRect* rect = o->GetComponent<UiRect>();
+                     if (!rect) return CommandResult::Error(a[0] + " has no rectangle");
+                     ui->Layout();
+                     const float s = ui->scale();
+                     const float h = static_cast<float>(ui->screenHeight());
+                     const UiRectArea& area = rect->area();
+                     return CommandResult::Ok(Concat(FormatFloat(area.xMin * s), ' ', FormatFloat(h - area.yMax * s), ' ',
+                                                     FormatFloat(area.xMax * s), ' ', FormatFloat(h - area.yMin * s)));
+                   });
+
   using Action = std::string (*)(UiSystem&, GameObject&);
   auto onButton = [&console](const char* verb, Action action) {
     return [&console, verb, action](const Console::Args& a) {

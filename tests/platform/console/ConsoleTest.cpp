@@ -162,9 +162,22 @@ TEST_F(ConsoleTest, GetSetAndCallReachRegisteredFieldsPathsAndOperations) {
       {"call Bank.Explode", "error: no operation Explode on Bank"},
       {"frobnicate", "error: unknown command frobnicate (try help)"},
       {"wait soon", "error: usage: wait SECONDS"},
+      // Numbers are finite and fit their field.
+      {"set Bank.rate nan", "error: not a finite number: nan"},
+      {"set Bank.rate -inf", "error: not a finite number: -inf"},
+      {"set Bank.rate 1e39", "error: not a finite number: 1e39"},
+      {"set Bank.spot (1, infinity, 0)", "error: not a finite number: infinity"},
+      {"set Bank.playerMoney 3000000000", "error: out of range: 3000000000"},
+      {"call Bank.SwitchLevel -2147483649", "error: out of range: -2147483649"},
+      {"wait inf", "error: usage: wait SECONDS"},
+      {"timescale nan", "error: usage: timescale X (0..100)"},
       {"load Nowhere", "error: no scene Nowhere"},
   };
   for (const auto& [command, expected] : errors) EXPECT_EQ(Line(command), expected) << command;
+  EXPECT_EQ(bank.rate, 0.5f);
+  EXPECT_EQ(bank.spot, Vector3(4, 5.5f, -6));
+  EXPECT_EQ(bank.playerMoney, 200);
+  EXPECT_EQ(Line("set Bank.playerMoney -2147483648"), "ok");
 }
 
 TEST_F(ConsoleTest, NamesReachChildrenNthCopiesAndThePlayer) {

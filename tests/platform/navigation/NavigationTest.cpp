@@ -192,6 +192,36 @@ TEST_F(NavigationTest, AgentsReachARoomThroughAWindowOpening) {
   EXPECT_LT(stuck.transform().position().z, 0.0f);
 }
 
+TEST_F(NavigationTest, SlowAgentsComingAlongTheWallFromBothSidesAllClimbThrough) {
+  // Zombies walk at about 1 m/s. Two that reach a window along its wall from
+  // either side head for the same point between them; keeping apart must not
+  // hold them in place there.
+  WallWithWindow();
+  ASSERT_TRUE(NavMesh::Build());
+  struct Case {
+    float speed;
+    std::vector<float> starts;  // x along the wall, on the far side
+  };
+  const Case cases[] = {{0.8f, {-3, 3}}, {1.0f, {-2.5f, 2.5f}}, {1.0f, {-4, -2, 3}}, {1.4f, {-3, 2, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.starts.size() << " agents");
+    std::vector<NavMeshAgent*> agents;
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+      NavMeshAgent& a = Agent("Zombie" + std::to_string(i), {c.starts[i], 0, -0.9f});
+      a.speed = c.speed;
+      a.radius = 0.35f;
+      ASSERT_TRUE(a.SetDestination({0.5f, 0, 4}));
+      agents.push_back(&a);
+    }
+    Frames(60 * 30);
+    for (NavMeshAgent* a : agents) {
+      EXPECT_GT(a->transform().position().z, 2.0f) << a->name() << " stands at " << a->transform().position();
+      Destroy(a->gameObject());
+    }
+    Frames(1);
+  }
+}
+
 TEST_F(NavigationTest, AnAgentHeldAtAWindowClimbsThroughOnceLetGo) {
   // A zombie held at no speed by a window's crossing (hammering its planks),
   // its path through it, walks on when its speed comes back.

@@ -58,6 +58,18 @@ void WriteSeveralPages(const fs::path& file) {
   ASSERT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
 }
 
+// The keys a salvage tries one by one: the ones WriteSeveralPages stores.
+struct SalvageKeysForTest {
+  SalvageKeysForTest() {
+    PrefStore::SetKnownKeys([] {
+      std::vector<std::string> keys;
+      for (int i = 0; i < 400; ++i) keys.push_back("Key" + std::to_string(i));
+      return keys;
+    });
+  }
+  ~SalvageKeysForTest() { PrefStore::SetKnownKeys({}); }
+};
+
 class PrefStoreFile : public ::testing::Test {
  protected:
   TempDir dir;
@@ -209,7 +221,16 @@ namespace {
 struct DamageCase {
   const char* name;
   void (*damage)(const fs::path& file);
+  // Of the 400 keys WriteSeveralPages stores: how many at least come back
+  // (0: none may, the file is no store of ours).
+  int recoveredAtLeast = 0;
 };
+
+void SetHeaderByte(const fs::path& file, size_t at, char value) {
+  std::string bytes = ReadBytes(file);
+  bytes[at] = value;
+  WriteBytes(file, bytes);
+}
 
 int PageSize(const std::string& bytes) {
   const int size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
@@ -235,7 +256,8 @@ const DamageCase DamageCases[] = {
      [](const fs::path& file) {
        WriteSeveralPages(file);
        fs::resize_file(file, fs::file_size(file) / 2 + 100);
-     }},
+     },
+     100},
     {"BitFlippedPageHeader",
      [](const fs::path& file) {
        WriteSeveralPages(file);
@@ -244,6 +266,27 @@ const DamageCase DamageCases[] = {
        for (int page = 1; page * pageSize < static_cast<int>(bytes.size()); ++page)
          bytes[page * pageSize] = static_cast<char>(bytes[page * pageSize] ^ 0x5A);
        WriteBytes(file, bytes);
+     }},
+    // One leaf of the table unreadable: scans from both ends meet at it, and
+    // the keys the inner page holds are found by key.
+    {"OneDamagedLeaf",
+     [](const fs::path& file) {
+       WriteSeveralPages(file);
+       std::string bytes = ReadBytes(file);
+       const int pageSize = PageSize(bytes);
+       bytes[3 * static_cast<size_t>(pageSize)] ^= 0x5A;
+       WriteBytes(file, bytes);
+     },
+     300},
+    // A header SQLite would open read-only for ever, or not at all.
+    {"NewerWriteVersion", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 18, 3); }, 400},
+    {"NewerReadVersion", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 19, 3); }, 400},
+    {"NewerSchemaFormat", [](const fs::path& file) { WriteSeveralPages(file); SetHeaderByte(file, 47, 5); }, 400},
+    // SQLite would take a file this short for a new, empty database.
+    {"ShorterThanAHeader",
+     [](const fs::path& file) {
+       WriteSeveralPages(file);
+       fs::resize_file(file, 60);
      }},
     {"TableOfAnotherShape",
      [](const fs::path& file) { ExecOn(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, extra)"); }},
@@ -263,10 +306,23 @@ TEST_P(PrefStoreDamage, IsMovedAsideAndAFreshStoreStarts) {
   log.Clear();
 
   PrefStore store;
+  SalvageKeysForTest keys;
   ASSERT_TRUE(store.Open(file));
-  EXPECT_TRUE(store.Dump().empty());
   ASSERT_EQ(log.Warnings().size(), 1u);
-  EXPECT_NE(log.Warnings()[0].find("moved"), std::string::npos) << log.Warnings()[0];
+  const std::string warning = log.Warnings()[0];
+  EXPECT_NE(warning.find("moved"), std::string::npos) << warning;
+  // Whatever came back is the stored value, and the message counts it.
+  const std::vector<PrefEntry> recovered = store.Dump();
+  for (const PrefEntry& entry : recovered) {
+    ASSERT_EQ(entry.key.rfind("Key", 0), 0u) << entry.key;
+    EXPECT_EQ(entry.value, std::string(40, 'a' + std::stoi(entry.key.substr(3)) % 26)) << entry.key;
+  }
+  EXPECT_GE(static_cast<int>(recovered.size()), GetParam().recoveredAtLeast);
+  if (GetParam().recoveredAtLeast == 0) {
+    EXPECT_TRUE(recovered.empty());
+  }
+  EXPECT_NE(warning.find("recovered " + std::to_string(recovered.size()) + " value(s)"), std::string::npos) << warning;
+  EXPECT_EQ(store.PendingWrites(), 0u) << "the recovered values are in the new store";
 
   const std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "prefs.db.corrupt-");
   ASSERT_FALSE(aside.empty());
@@ -284,6 +340,7 @@ TEST_P(PrefStoreDamage, IsMovedAsideAndAFreshStoreStarts) {
   PrefStore reopened;
   ASSERT_TRUE(reopened.Open(file));
   EXPECT_EQ(reopened.GetInt("CurrentWave"), 3);
+  EXPECT_EQ(reopened.Dump().size(), recovered.size() + 1);
   EXPECT_EQ(log.Warnings().size(), 1u);
 }
 
@@ -322,11 +379,17 @@ class PrefStoreModes : public ::testing::TestWithParam<mode_t> {};
 TEST_P(PrefStoreModes, DirectoryIsOwnerOnlyAndFilesAreOwnerReadWrite) {
   TempDir root;
   testing_support::ScopedUmask mask(GetParam());
-  const fs::path existing = root / "existing";
-  fs::create_directory(existing);
-  ::chmod(existing.c_str(), 0755);
-  EXPECT_EQ(DataDirectory::Create(existing), "");
-  EXPECT_EQ(ModeOf(existing), 0700u);
+  // A directory the game did not make keeps its mode, a shared one its sticky bit.
+  LogCapture log;
+  for (mode_t mode : {0755u, 01777u}) {
+    const fs::path existing = root / ("existing-" + std::to_string(mode));
+    fs::create_directory(existing);
+    ::chmod(existing.c_str(), mode);
+    EXPECT_EQ(DataDirectory::Create(existing), "");
+    EXPECT_EQ(ModeOf(existing), mode);
+  }
+  ASSERT_EQ(log.Warnings().size(), 1u) << "only the directory others can write to is worth a warning";
+  EXPECT_NE(log.Warnings()[0].find("can be written by other users (mode 1777)"), std::string::npos);
 
   const fs::path data = root / "new" / "skorrin";
   EXPECT_EQ(DataDirectory::Create(data), "");
@@ -341,6 +404,16 @@ TEST_P(PrefStoreModes, DirectoryIsOwnerOnlyAndFilesAreOwnerReadWrite) {
     ASSERT_TRUE(fs::exists(data / name)) << name;
     EXPECT_EQ(ModeOf(data / name), 0600u) << name;
   }
+  store.Close();
+
+  // SQLite would give new journal files the main file's mode: they are 0600 all the same.
+  ::chmod((data / "prefs.db").c_str(), 0644);
+  PrefStore again;
+  ASSERT_TRUE(again.Open(data / "prefs.db"));
+  again.SetInt("SessionNumber", 2);
+  again.CommitFrame();
+  EXPECT_EQ(ModeOf(data / "prefs.db"), 0644u) << "an existing store keeps its mode";
+  for (const char* name : {"prefs.db-wal", "prefs.db-shm"}) EXPECT_EQ(ModeOf(data / name), 0600u) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, PrefStoreModes, ::testing::Values(022, 0, 077, 0277));
@@ -443,4 +516,166 @@ TEST_F(PrefStoreFile, AKilledWriterLeavesAValidFileThatLostAtMostItsLastFrame) {
     stored = frame;
   }
   EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").empty());
+}
+
+// A store that cannot be written at the start is no new game: its values are
+// shown, the changes wait in memory, and they are saved once the file can be
+// written again.
+TEST_F(PrefStoreFile, AStoreThatCannotBeWrittenIsShownReadOnlyAndSavedOnceItCanBe) {
+  const fs::path journal = file.string() + "-wal";
+  struct Case {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> unblock;
+  };
+  const Case cases[] = {
+      {"a directory in the journal's place", [&] { fs::create_directory(journal); }, [&] { fs::remove(journal); }},
+      {"a full disk", [] { PrefStore::SimulateDiskFullForTest(true); },
+       [] { PrefStore::SimulateDiskFullForTest(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    {
+      PrefStore store;
+      ASSERT_TRUE(store.Open(file));
+      store.SetInt("CurrentWave", 7);
+      store.SetString("TimeLastShow", "621355968000000000");
+    }
+    // A full disk must be felt at the open: the journal-mode switch writes.
+    if (std::string(c.name) == "a full disk") ExecOn(file, "PRAGMA journal_mode = DELETE");
+    c.block();
+    log.Clear();
+    PrefStore store;
+    EXPECT_FALSE(store.Open(file));
+    EXPECT_TRUE(store.SavingFails());
+    EXPECT_EQ(store.GetInt("CurrentWave"), 7) << "the stored progress is shown";
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("for writing"), std::string::npos) << log.Warnings()[0];
+    store.SetInt("CurrentWave", 8);
+    store.CommitFrame();
+    EXPECT_FALSE(store.RetryOpen());
+    EXPECT_EQ(store.Unsaved(), (std::vector<PrefEntry>{{"CurrentWave", PrefType::Int, "8"}}));
+
+    c.unblock();
+    EXPECT_TRUE(store.RetryOpen());
+    EXPECT_FALSE(store.SavingFails());
+    EXPECT_TRUE(store.Unsaved().empty());
+    store.Close();
+    PrefStore reopened;
+    ASSERT_TRUE(reopened.Open(file));
+    EXPECT_EQ(reopened.GetInt("CurrentWave"), 8);
+    EXPECT_EQ(reopened.GetString("TimeLastShow"), "621355968000000000");
+  }
+}
+
+// A store that cannot even be read (here another connection holds it
+// exclusively) starts from the defaults and is never written by that run: the
+// game's values would be written over progress nobody saw.
+TEST_F(PrefStoreFile, AStoreThatCannotBeReadIsNeverWrittenOver) {
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("PlayerMoney", 9000);
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  log.Clear();
+  PrefStore store;
+  EXPECT_FALSE(store.Open(file));
+  EXPECT_TRUE(store.SavingFails());
+  EXPECT_FALSE(store.Exists("PlayerMoney"));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_NE(log.Warnings()[0].find("never writes over the file"), std::string::npos) << log.Warnings()[0];
+  store.SetInt("PlayerMoney", 500);
+  sqlite3_exec(holder, "COMMIT; PRAGMA locking_mode = NORMAL; SELECT 1 FROM prefs;", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  EXPECT_FALSE(store.RetryOpen());
+  store.Flush();
+  EXPECT_EQ(store.Unsaved(), (std::vector<PrefEntry>{{"PlayerMoney", PrefType::Int, "500"}}));
+  store.Close();
+  PrefStore reopened;
+  ASSERT_TRUE(reopened.Open(file));
+  EXPECT_EQ(reopened.GetInt("PlayerMoney"), 9000);
+}
+
+// A symbolic link in the store's place is refused: never followed to its
+// target, which is neither read nor written nor given another mode.
+TEST_F(PrefStoreFile, ALinkInTheStoresPlaceIsRefused) {
+  TempDir elsewhere;
+  const fs::path target = elsewhere / "other.db";
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(target));
+    store.SetInt("Secret", 1);
+  }
+  ::chmod(target.c_str(), 0644);
+  const std::string before = Fingerprint(target);
+  for (const std::string suffix : {"", "-wal"}) {
+    SCOPED_TRACE("link at prefs.db" + suffix);
+    fs::remove(file);
+    fs::create_symlink(suffix.empty() ? target : elsewhere / "journal", file.string() + suffix);
+    log.Clear();
+    PrefStore store;
+    EXPECT_FALSE(store.Open(file));
+    EXPECT_TRUE(store.SavingFails());
+    EXPECT_FALSE(store.Exists("Secret"));
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("is a symbolic link"), std::string::npos) << log.Warnings()[0];
+    store.SetInt("Written", 1);
+    store.Close();
+    fs::remove(file.string() + suffix);
+  }
+  EXPECT_EQ(Fingerprint(target), before);
+  EXPECT_EQ(ModeOf(target), 0644u);
+  EXPECT_FALSE(fs::exists(elsewhere / "journal"));
+}
+
+// Committed transactions beyond a damaged frame of the journal are lost to
+// SQLite, which stops at the damage: that is said, and the store and its
+// journal are kept aside as they were.
+TEST_F(PrefStoreFile, AJournalDamagedBeforeCommittedFramesIsReportedAndKeptAside) {
+  const fs::path copy = dir / "copy.db";
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    for (int frame = 1; frame <= 5; ++frame) {
+      store.SetInt("Frame", frame);
+      store.CommitFrame();
+    }
+    // The journal as a killed process leaves it: five committed frames.
+    fs::copy_file(file, copy);
+    fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
+  }
+  std::string journal = ReadBytes(copy.string() + "-wal");
+  const size_t pageSize = (static_cast<unsigned char>(journal[10]) << 8) | static_cast<unsigned char>(journal[11]);
+  ASSERT_GT(journal.size(), 32 + 3 * (24 + pageSize));
+  const std::string intact = journal;
+  journal[32 + 24 + 100] ^= 0x01;  // inside the first frame's page
+  WriteBytes(copy.string() + "-wal", journal);
+
+  log.Clear();
+  PrefStore store;
+  ASSERT_TRUE(store.Open(copy));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_NE(log.Warnings()[0].find("is damaged: "), std::string::npos) << log.Warnings()[0];
+  EXPECT_NE(log.Warnings()[0].find("committed change set(s) after the damage"), std::string::npos);
+  const std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "copy.db.corrupt-");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(ReadBytes(aside[1]), journal) << "the damaged journal is kept as it was";
+
+  // A journal whose end was torn by the kill is no damage.
+  fs::remove_all(dir / "torn");
+  fs::create_directory(dir / "torn");
+  const fs::path torn = dir / "torn" / "prefs.db";
+  fs::copy_file(file, torn);
+  WriteBytes(torn.string() + "-wal", intact.substr(0, intact.size() - pageSize / 2));
+  log.Clear();
+  PrefStore tornStore;
+  ASSERT_TRUE(tornStore.Open(torn));
+  EXPECT_TRUE(log.Warnings().empty()) << log.Warnings()[0];
+  EXPECT_EQ(tornStore.GetInt("Frame"), 4);
 }

@@ -1,0 +1,6 @@
+// The browser build compiles the stb image reader and writer itself (the
+// desktop links Debian's libstb).
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
