@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,8 +64,14 @@ std::set<Script> ScriptsOf(int language) {
 
 // Key caps ("E", "Esc", "LMB") and the game's own name read the same everywhere.
 bool KeyCapOrName(const std::string& word) {
-  static const std::regex cap("[A-Z0-9]|Esc|Tab|Space|Shift|Ctrl|Alt|Enter|LMB|RMB|F[0-9]{1,2}|SKORRIN");
-  return std::regex_match(word, cap);
+  auto upperOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (word.size() == 1 && upperOrDigit(word[0])) return true;
+  if ((word.size() == 2 || word.size() == 3) && word[0] == 'F' && std::all_of(word.begin() + 1, word.end(), digit))
+    return true;
+  for (const char* name : {"Esc", "Tab", "Space", "Shift", "Ctrl", "Alt", "Enter", "LMB", "RMB", "SKORRIN"})
+    if (word == name) return true;
+  return false;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -85,9 +90,23 @@ std::vector<std::string> Words(const std::string& text) {
 
 // A word that is a name of the code rather than of the language.
 bool LooksLikeIdentifier(const std::string& word) {
-  static const std::regex camel("[A-Za-z]*[a-z][A-Z][A-Za-z0-9]*");
-  static const std::regex snake("[A-Za-z0-9]+_[A-Za-z0-9_]*");
-  return std::regex_match(word, camel) || std::regex_match(word, snake) || MultiLanguages::FindKey(word);
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto alnum = [&](char c) { return lower(c) || upper(c) || (c >= '0' && c <= '9'); };
+  // camelCase: letters up to a lower-case letter followed by a capital, then letters and digits.
+  bool camel = !word.empty() && std::all_of(word.begin(), word.end(), alnum);
+  bool humped = false;
+  for (size_t i = 0; camel && i + 1 < word.size(); ++i) {
+    if (lower(word[i]) && upper(word[i + 1])) {
+      humped = true;
+      break;
+    }
+    if (!lower(word[i]) && !upper(word[i])) camel = false;
+  }
+  // snake_case: letters and digits, an underscore, then letters, digits and underscores.
+  const bool snake = !word.empty() && alnum(word[0]) && word.find('_') != std::string::npos &&
+                     std::all_of(word.begin(), word.end(), [&](char c) { return alnum(c) || c == '_'; });
+  return (camel && humped) || snake || MultiLanguages::FindKey(word);
 }
 
 class EveryPanelText : public ::testing::Test {
