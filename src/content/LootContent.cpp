@@ -17,6 +17,7 @@
 #include "loot/MedicBagLoot.h"
 #include "loot/Pickups.h"
 #include "loot/SecretsOpen.h"
+#include "content/PanelWidgets.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
@@ -148,16 +149,7 @@ game::SkinManager& BuildSkinManager(World& world) {
 
 // --- the upgrade shop's panel --------------------------------------------------------------
 
-GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pivot,
-                 Vector2 position, Vector2 size) {
-  GameObject& o = world.CreateObject(name, &parent);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = pivot;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  return o;
-}
+using panel::Rect;
 
 Image& Fill(GameObject& o, Color color, bool catchesPointer = false) {
   Image& image = o.AddComponent<Image>();

@@ -7,6 +7,7 @@
 #include "localization/MultiLanguages.h"
 #include "localization/SettingsManager.h"
 #include "localization/Translate.h"
+#include "content/PanelWidgets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/kit/PlayerOptions.h"
@@ -38,16 +39,7 @@ const Color Track{0.34f, 0.33f, 0.32f, 0.95f};
 // Row geometry of a page, in canvas units.
 constexpr float PageWidth = 1400, RowHeight = 78, LabelWidth = 700, ControlWidth = 560;
 
-GameObject& Rect(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pivot,
-                 Vector2 position, Vector2 size) {
-  GameObject& o = world.CreateObject(name, &parent);
-  UiRect& rect = o.AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = pivot;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  return o;
-}
+using panel::Rect;
 
 Image& Fill(GameObject& o, Color color, bool catches) {
   Image& image = o.AddComponent<Image>();
